@@ -1,0 +1,83 @@
+#include "window/controls.h"
+
+#include "window/colourconversion.h"
+#include "window/frametimer.h"
+#include "window/labelwidget.h"
+#include "window/textboxwidget.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace tavendro {
+
+TextBox::TextBox(TextBoxWidget& widget)
+    : m_widget(&widget)
+{
+}
+
+QString TextBox::text() const { return m_widget->text(); }
+
+void TextBox::setText(const QString& text) { m_widget->setProgramText(text); }
+
+Label::Label(LabelWidget& widget, float width)
+    : m_widget(&widget)
+    , m_width(width)
+{
+}
+
+void Label::setCaption(const QString& caption) { m_widget->setCaption(caption); }
+
+float Label::left() const { return m_widget->leftTwips(); }
+
+void Label::setLeft(float left) { m_widget->setLeftTwips(left); }
+
+float Label::width() const { return m_width; }
+
+void Label::setBackColor(ColourValue colour) { m_widget->setBackColour(toQColor(colour)); }
+
+void Label::setForeColor(ColourValue colour) { m_widget->setForeColour(toQColor(colour)); }
+
+Frame::Frame(QGroupBox& widget, float width)
+    : m_widget(&widget)
+    , m_width(width)
+{
+}
+
+float Frame::width() const { return m_width; }
+
+ColourValue Frame::backColor() const
+{
+    return fromQColor(m_widget->palette().color(QPalette::Window));
+}
+
+void Frame::setBackColor(ColourValue colour)
+{
+    QPalette palette = m_widget->palette();
+    palette.setColor(QPalette::Window, toQColor(colour));
+    m_widget->setPalette(palette);
+    m_widget->setAutoFillBackground(true);
+}
+
+OptionButton::OptionButton(QRadioButton& widget)
+    : m_widget(&widget)
+{
+}
+
+bool OptionButton::value() const { return m_widget->isChecked(); }
+
+CheckBox::CheckBox(QCheckBox& widget)
+    : m_widget(&widget)
+{
+}
+
+int CheckBox::value() const { return m_widget->isChecked() ? 1 : 0; }
+
+Timer::Timer(FrameTimer& timer)
+    : m_timer(&timer)
+{
+}
+
+void Timer::setEnabled(bool enabled) { m_timer->setEnabled(enabled); }
+
+} // namespace tavendro

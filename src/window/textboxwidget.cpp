@@ -1,0 +1,148 @@
+#include "window/textboxwidget.h"
+
+#include <QKeyEvent>
+#include <limits>
+#include <utility>
+
+namespace tavendro {
+
+namespace {
+
+    bool isNavigationKey(int key)
+    {
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+} // namespace
+
+TextBoxWidget::InsertionFilter::InsertionFilter(TextBoxWidget& box)
+    : m_box(box)
+{
+}
+
+QValidator::State TextBoxWidget::InsertionFilter::validate(QString& input, int& pos) const
+{
+    m_box.filterInsertion(input, pos);
+    return Acceptable;
+}
+
+TextBoxWidget::TextBoxWidget(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textChanged, this, &TextBoxWidget::onTextChanged);
+}
+
+void TextBoxWidget::setKeyFilter(KeyFilter filter)
+{
+    m_keyFilter = std::move(filter);
+    m_accepted = text();
+    m_reported = text();
+    setValidator(m_keyFilter ? &m_insertionFilter : nullptr);
+}
+
+void TextBoxWidget::setProgramText(const QString& text)
+{
+    const bool outer = std::exchange(m_programWrite, true);
+    setText(text);
+    m_programWrite = outer;
+}
+
+bool TextBoxWidget::raiseKeyPress(std::int16_t& keyAscii) const
+{
+    m_keyFilter(keyAscii);
+    return keyAscii != 0;
+}
+
+void TextBoxWidget::filterInsertion(QString& input, int& pos)
+{
+    if (m_programWrite) {
+        m_accepted = input;
+        return;
+    }
+    // An edit replaces one run of the old text: what lies between the common prefix and the
+    // common suffix of old and new text is what it inserted.
+    const QString& before = m_accepted;
+    const qsizetype shorter = std::min(before.size(), input.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == input[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+        && before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype insertedEnd = input.size() - suffix;
+
+    QString kept;
+    for (qsizetype i = prefix; i < insertedEnd; ++i) {
+        auto keyAscii = static_cast<std::int16_t>(input[i].unicode());
+        if (raiseKeyPress(keyAscii))
+            kept.append(QChar(static_cast<char16_t>(keyAscii)));
+    }
+    const qsizetype dropped = (insertedEnd - prefix) - kept.size();
+    if (dropped != 0 || kept != QStringView(input).sliced(prefix, insertedEnd - prefix)) {
+        input = input.left(prefix) + kept + input.right(suffix);
+        if (pos >= insertedEnd)
+            pos -= static_cast<int>(dropped);
+        else if (pos > prefix)
+            pos = static_cast<int>(prefix + kept.size());
+    }
+    m_accepted = input;
+}
+
+void TextBoxWidget::onTextChanged(const QString& text)
+{
+    // Discarding every inserted character makes the line edit re-set the same text; that is
+    // no change of the text.
+    if (m_keyFilter) {
+        if (text == m_reported)
+            return;
+        m_reported = text;
+    }
+    emit changed();
+}
+
+void TextBoxWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_keyFilter) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (isNavigationKey(event->key())) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        // Ctrl+letter is its control code (1..26) whether the platform sends that code or the
+        // plain letter; no Ctrl shortcut of the line edit acts here.
+        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+            auto keyAscii = static_cast<std::int16_t>(event->key() - Qt::Key_A + 1);
+            raiseKeyPress(keyAscii);
+        }
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.front().unicode() < 0x20) {
+        // A typed control character (Backspace, Enter, Escape...) is a key press of its own.
+        auto keyAscii = static_cast<std::int16_t>(text.front().unicode());
+        if (!raiseKeyPress(keyAscii)) {
+            event->accept();
+            return;
+        }
+    }
+    // Printable text reaches the insertion filter; keys that type nothing work as usual.
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace tavendro
