@@ -9,15 +9,18 @@ namespace tavendro {
 
 namespace {
 
-    constexpr float kStep = 100.0f;
+constexpr float kStep = 100.0f;
 
-    int wrapColourCounter(int counter) { return counter > 255 ? 0 : counter; }
+int wrapColourCounter(int counter)
+{
+    return counter > 255 ? 0 : counter;
+}
 
-    ColourValue compose(int red, int green, int blue)
-    {
-        return ComposeColour(static_cast<std::int16_t>(red), static_cast<std::int16_t>(green),
-            static_cast<std::int16_t>(blue));
-    }
+ColourValue compose(int red, int green, int blue)
+{
+    return ComposeColour(static_cast<std::int16_t>(red), static_cast<std::int16_t>(green),
+        static_cast<std::int16_t>(blue));
+}
 
 } // namespace
 

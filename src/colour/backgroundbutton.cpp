@@ -9,7 +9,7 @@ namespace tavendro {
 
 namespace {
 
-    constexpr int kLargestComponent = 255;
+constexpr int kLargestComponent = 255;
 
 } // namespace
 

@@ -10,7 +10,10 @@ RandomSequence::RandomSequence(Generator generator)
 {
 }
 
-float RandomSequence::next() { return m_generator(); }
+float RandomSequence::next()
+{
+    return m_generator();
+}
 
 int RandomComponent(RandomSequence& sequence)
 {

@@ -18,8 +18,8 @@ void CheckBoxWidget::paintEvent(QPaintEvent*)
     QRect contents = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
     contents.setRight(rect().right());
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    painter.drawItemText(contents, flags, option.palette, isEnabled(), caption,
-        QPalette::WindowText);
+    painter.drawItemText(
+        contents, flags, option.palette, isEnabled(), caption, QPalette::WindowText);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -15,8 +15,8 @@ void CommandButtonWidget::paintEvent(QPaintEvent*)
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap, option.palette,
-        isEnabled(), caption, QPalette::ButtonText);
+    painter.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(),
+        caption, QPalette::ButtonText);
 }
 
 } // namespace tavendro

@@ -16,9 +16,15 @@ TextBox::TextBox(TextBoxWidget& widget)
 {
 }
 
-QString TextBox::text() const { return m_widget->text(); }
+QString TextBox::text() const
+{
+    return m_widget->text();
+}
 
-void TextBox::setText(const QString& text) { m_widget->setProgramText(text); }
+void TextBox::setText(const QString& text)
+{
+    m_widget->setProgramText(text);
+}
 
 Label::Label(LabelWidget& widget, float width)
     : m_widget(&widget)
@@ -26,17 +32,35 @@ Label::Label(LabelWidget& widget, float width)
 {
 }
 
-void Label::setCaption(const QString& caption) { m_widget->setCaption(caption); }
+void Label::setCaption(const QString& caption)
+{
+    m_widget->setCaption(caption);
+}
 
-float Label::left() const { return m_widget->leftTwips(); }
+float Label::left() const
+{
+    return m_widget->leftTwips();
+}
 
-void Label::setLeft(float left) { m_widget->setLeftTwips(left); }
+void Label::setLeft(float left)
+{
+    m_widget->setLeftTwips(left);
+}
 
-float Label::width() const { return m_width; }
+float Label::width() const
+{
+    return m_width;
+}
 
-void Label::setBackColor(ColourValue colour) { m_widget->setBackColour(toQColor(colour)); }
+void Label::setBackColor(ColourValue colour)
+{
+    m_widget->setBackColour(toQColor(colour));
+}
 
-void Label::setForeColor(ColourValue colour) { m_widget->setForeColour(toQColor(colour)); }
+void Label::setForeColor(ColourValue colour)
+{
+    m_widget->setForeColour(toQColor(colour));
+}
 
 Frame::Frame(QGroupBox& widget, float width)
     : m_widget(&widget)
@@ -44,7 +68,10 @@ Frame::Frame(QGroupBox& widget, float width)
 {
 }
 
-float Frame::width() const { return m_width; }
+float Frame::width() const
+{
+    return m_width;
+}
 
 ColourValue Frame::backColor() const
 {
@@ -64,20 +91,29 @@ OptionButton::OptionButton(QRadioButton& widget)
 {
 }
 
-bool OptionButton::value() const { return m_widget->isChecked(); }
+bool OptionButton::value() const
+{
+    return m_widget->isChecked();
+}
 
 CheckBox::CheckBox(QCheckBox& widget)
     : m_widget(&widget)
 {
 }
 
-int CheckBox::value() const { return m_widget->isChecked() ? 1 : 0; }
+int CheckBox::value() const
+{
+    return m_widget->isChecked() ? 1 : 0;
+}
 
 Timer::Timer(FrameTimer& timer)
     : m_timer(&timer)
 {
 }
 
-void Timer::setEnabled(bool enabled) { m_timer->setEnabled(enabled); }
+void Timer::setEnabled(bool enabled)
+{
+    m_timer->setEnabled(enabled);
+}
 
 } // namespace tavendro

@@ -20,122 +20,127 @@ namespace tavendro {
 
 namespace {
 
-    // Sized so that every caption fits its control at 96 dpi.
-    constexpr qreal kCaptionPointSize = 7.5;
+// Sized so that every caption fits its control at 96 dpi.
+constexpr qreal kCaptionPointSize = 7.5;
 
-    QString toQString(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QObject* createControl(const ControlSpec& spec, QWidget* container)
+{
+    const QString text = toQString(spec.text);
+    switch (spec.kind) {
+    case ControlKind::TextBox: {
+        auto* box = new TextBoxWidget(container);
+        box->setText(text);
+        return box;
     }
-
-    QObject* createControl(const ControlSpec& spec, QWidget* container)
-    {
-        const QString text = toQString(spec.text);
-        switch (spec.kind) {
-        case ControlKind::TextBox: {
-            auto* box = new TextBoxWidget(container);
-            box->setText(text);
-            return box;
-        }
-        case ControlKind::Frame:
-            return new QGroupBox(text, container);
-        case ControlKind::OptionButton:
-            return new QRadioButton(text, container);
-        case ControlKind::CheckBox:
-            return new CheckBoxWidget(text, container);
-        case ControlKind::Timer: {
-            auto* timer = new FrameTimer(container);
-            timer->setInterval(spec.interval);
-            return timer;
-        }
-        case ControlKind::Label: {
-            auto* label = new LabelWidget(container);
-            label->setCaption(text);
-            label->setAlignment((spec.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-            if (spec.singleBorder)
-                label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            return label;
-        }
-        case ControlKind::CommandButton:
-            return new CommandButtonWidget(text, container);
-        }
-        return nullptr;
+    case ControlKind::Frame:
+        return new QGroupBox(text, container);
+    case ControlKind::OptionButton:
+        return new QRadioButton(text, container);
+    case ControlKind::CheckBox:
+        return new CheckBoxWidget(text, container);
+    case ControlKind::Timer: {
+        auto* timer = new FrameTimer(container);
+        timer->setInterval(spec.interval);
+        return timer;
     }
-
-    void place(QWidget& widget, const ControlSpec& spec)
-    {
-        const int dpi = widget.logicalDpiX();
-        widget.setGeometry(twipsToPixels(static_cast<float>(spec.left), dpi),
-            twipsToPixels(static_cast<float>(spec.top), dpi),
-            twipsToPixels(static_cast<float>(spec.width), dpi),
-            twipsToPixels(static_cast<float>(spec.height), dpi));
-        if (auto* label = qobject_cast<LabelWidget*>(&widget))
-            label->setLeftTwips(static_cast<float>(spec.left));
+    case ControlKind::Label: {
+        auto* label = new LabelWidget(container);
+        label->setCaption(text);
+        label->setAlignment((spec.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        if (spec.singleBorder)
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        return label;
     }
+    case ControlKind::CommandButton:
+        return new CommandButtonWidget(text, container);
+    }
+    return nullptr;
+}
 
-    void setTabOrder(const QHash<QString, QObject*>& controls)
-    {
-        std::vector<const ControlSpec*> ordered;
-        for (const ControlSpec& spec : controlTable()) {
-            if (spec.tabIndex >= 0)
-                ordered.push_back(&spec);
+void place(QWidget& widget, const ControlSpec& spec)
+{
+    const int dpi = widget.logicalDpiX();
+    widget.setGeometry(twipsToPixels(static_cast<float>(spec.left), dpi),
+        twipsToPixels(static_cast<float>(spec.top), dpi),
+        twipsToPixels(static_cast<float>(spec.width), dpi),
+        twipsToPixels(static_cast<float>(spec.height), dpi));
+    if (auto* label = qobject_cast<LabelWidget*>(&widget))
+        label->setLeftTwips(static_cast<float>(spec.left));
+}
+
+void setTabOrder(const QHash<QString, QObject*>& controls)
+{
+    std::vector<const ControlSpec*> ordered;
+    for (const ControlSpec& spec : controlTable()) {
+        if (spec.tabIndex >= 0)
+            ordered.push_back(&spec);
+    }
+    std::ranges::sort(ordered, {}, &ControlSpec::tabIndex);
+    QWidget* previous = nullptr;
+    for (const ControlSpec* spec : ordered) {
+        auto* widget = qobject_cast<QWidget*>(controls.value(toQString(spec->name)));
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        else if (widget->focusPolicy() != Qt::NoFocus)
+            widget->setFocus();
+        previous = widget;
+    }
+}
+
+std::unique_ptr<QWidget> buildWindow()
+{
+    const FormSpec& form = formSpec();
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(toQString(form.name));
+    window->setWindowTitle(toQString(form.caption));
+    QFont font = window->font();
+    font.setPointSizeF(kCaptionPointSize);
+    window->setFont(font);
+    const int dpi = window->logicalDpiX();
+    window->resize(twipsToPixels(static_cast<float>(form.clientWidth), dpi),
+        twipsToPixels(static_cast<float>(form.clientHeight), dpi));
+
+    QHash<QString, QObject*> controls { { window->objectName(), window.get() } };
+    for (const ControlSpec& spec : controlTable()) {
+        auto* container = qobject_cast<QWidget*>(controls.value(toQString(spec.container)));
+        QObject* control = createControl(spec, container);
+        control->setObjectName(toQString(spec.name));
+        controls.insert(control->objectName(), control);
+        if (auto* widget = qobject_cast<QWidget*>(control))
+            place(*widget, spec);
+        if (!spec.accessibleName.empty())
+            qobject_cast<QWidget*>(control)->setAccessibleName(toQString(spec.accessibleName));
+        if (!spec.buddy.empty()) {
+            qobject_cast<QLabel*>(control)->setBuddy(
+                qobject_cast<QWidget*>(controls.value(toQString(spec.buddy))));
         }
-        std::ranges::sort(ordered, {}, &ControlSpec::tabIndex);
-        QWidget* previous = nullptr;
-        for (const ControlSpec* spec : ordered) {
-            auto* widget = qobject_cast<QWidget*>(controls.value(toQString(spec->name)));
-            if (previous)
-                QWidget::setTabOrder(previous, widget);
-            else if (widget->focusPolicy() != Qt::NoFocus)
-                widget->setFocus();
-            previous = widget;
-        }
     }
+    setTabOrder(controls);
+    return window;
+}
 
-    std::unique_ptr<QWidget> buildWindow()
-    {
-        const FormSpec& form = formSpec();
-        auto window = std::make_unique<QWidget>();
-        window->setObjectName(toQString(form.name));
-        window->setWindowTitle(toQString(form.caption));
-        QFont font = window->font();
-        font.setPointSizeF(kCaptionPointSize);
-        window->setFont(font);
-        const int dpi = window->logicalDpiX();
-        window->resize(twipsToPixels(static_cast<float>(form.clientWidth), dpi),
-            twipsToPixels(static_cast<float>(form.clientHeight), dpi));
+template <typename T> T& control(QWidget& window, std::string_view name)
+{
+    T* found = window.findChild<T*>(toQString(name));
+    Q_ASSERT(found);
+    return *found;
+}
 
-        QHash<QString, QObject*> controls { { window->objectName(), window.get() } };
-        for (const ControlSpec& spec : controlTable()) {
-            auto* container = qobject_cast<QWidget*>(controls.value(toQString(spec.container)));
-            QObject* control = createControl(spec, container);
-            control->setObjectName(toQString(spec.name));
-            controls.insert(control->objectName(), control);
-            if (auto* widget = qobject_cast<QWidget*>(control))
-                place(*widget, spec);
-            if (!spec.buddy.empty()) {
-                qobject_cast<QLabel*>(control)->setBuddy(
-                    qobject_cast<QWidget*>(controls.value(toQString(spec.buddy))));
-            }
-        }
-        setTabOrder(controls);
-        return window;
-    }
+const ControlSpec& specOf(std::string_view name)
+{
+    const auto table = controlTable();
+    return *std::ranges::find(table, name, &ControlSpec::name);
+}
 
-    template <typename T> T& control(QWidget& window, std::string_view name)
-    {
-        T* found = window.findChild<T*>(toQString(name));
-        Q_ASSERT(found);
-        return *found;
-    }
-
-    const ControlSpec& specOf(std::string_view name)
-    {
-        const auto table = controlTable();
-        return *std::ranges::find(table, name, &ControlSpec::name);
-    }
-
-    float widthOf(std::string_view name) { return static_cast<float>(specOf(name).width); }
+float widthOf(std::string_view name)
+{
+    return static_cast<float>(specOf(name).width);
+}
 
 } // namespace
 
@@ -143,7 +148,8 @@ RandomSequence::Generator Form1::systemRandom()
 {
     // 24 random bits scaled by 2^-24: exactly uniform over the floats k / 2^24, always below 1,
     // where rounding a double in [0, 1) to float could give 1.
-    return [] { return static_cast<float>(QRandomGenerator::global()->generate() >> 8) * 0x1p-24f; };
+    return
+        [] { return static_cast<float>(QRandomGenerator::global()->generate() >> 8) * 0x1p-24f; };
 }
 
 Form1::Form1(RandomSequence::Generator generator)

@@ -8,17 +8,17 @@ namespace tavendro {
 
 namespace {
 
-    constexpr qint64 kNanosecondsPerSecond = 1'000'000'000;
-    constexpr qint64 kNanosecondsPerMillisecond = 1'000'000;
-    constexpr qreal kRefreshRateWhenUnknown = 60.0;
+constexpr qint64 kNanosecondsPerSecond = 1'000'000'000;
+constexpr qint64 kNanosecondsPerMillisecond = 1'000'000;
+constexpr qreal kRefreshRateWhenUnknown = 60.0;
 
-    qint64 framePeriodNanoseconds()
-    {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal rate = screen && screen->refreshRate() >= 1.0 ? screen->refreshRate()
-                                                                   : kRefreshRateWhenUnknown;
-        return static_cast<qint64>(kNanosecondsPerSecond / rate);
-    }
+qint64 framePeriodNanoseconds()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate
+        = screen && screen->refreshRate() >= 1.0 ? screen->refreshRate() : kRefreshRateWhenUnknown;
+    return static_cast<qint64>(kNanosecondsPerSecond / rate);
+}
 
 } // namespace
 
@@ -30,7 +30,10 @@ FrameTimer::FrameTimer(QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, &FrameTimer::onTimeout);
 }
 
-void FrameTimer::setInterval(int milliseconds) { m_interval = std::max(milliseconds, 0); }
+void FrameTimer::setInterval(int milliseconds)
+{
+    m_interval = std::max(milliseconds, 0);
+}
 
 qint64 FrameTimer::periodNanoseconds() const
 {
@@ -54,7 +57,8 @@ void FrameTimer::setEnabled(bool enabled)
 void FrameTimer::scheduleNext()
 {
     const qint64 wait = std::max<qint64>(m_due - m_clock.nsecsElapsed(), 0);
-    m_timer.start(static_cast<int>((wait + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond));
+    m_timer.start(
+        static_cast<int>((wait + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond));
 }
 
 void FrameTimer::onTimeout()

@@ -10,30 +10,30 @@ namespace tavendro {
 
 namespace {
 
-    // Characters laid out in the first try, and the most ever laid out: far more than a box of
-    // this size can show, but a bound on the cost of zero-width text.
-    constexpr qsizetype kFirstChunk = 1024;
-    constexpr qsizetype kMostChars = qsizetype { 1 } << 16;
+// Characters laid out in the first try, and the most ever laid out: far more than a box of
+// this size can show, but a bound on the cost of zero-width text.
+constexpr qsizetype kFirstChunk = 1024;
+constexpr qsizetype kMostChars = qsizetype { 1 } << 16;
 
-    // Lays out lines of text into the box; true when the box is full and its last visible line
-    // ends before the end of text, so that more text could not change what shows.
-    bool layoutLines(QTextLayout& layout, const QRect& box)
-    {
-        layout.beginLayout();
-        qreal y = 0;
-        bool full = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
-            line.setPosition(QPointF(box.left(), box.top() + y));
-            y += line.height();
-            if (y >= box.height()) {
-                full = line.textStart() + line.textLength() < layout.text().size();
-                break;
-            }
+// Lays out lines of text into the box; true when the box is full and its last visible line
+// ends before the end of text, so that more text could not change what shows.
+bool layoutLines(QTextLayout& layout, const QRect& box)
+{
+    layout.beginLayout();
+    qreal y = 0;
+    bool full = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(box.left(), box.top() + y));
+        y += line.height();
+        if (y >= box.height()) {
+            full = line.textStart() + line.textLength() < layout.text().size();
+            break;
         }
-        layout.endLayout();
-        return full;
     }
+    layout.endLayout();
+    return full;
+}
 
 } // namespace
 

@@ -11,21 +11,22 @@ namespace tavendro {
 
 namespace {
 
-    using enum ControlKind;
+using enum ControlKind;
 
-    constexpr FormSpec kForm1 {
-        .name = "Form1",
-        .caption = "Tavendro, version 1.0",
-        .clientWidth = 4680,
-        .clientHeight = 3900,
-        .load = Form_Load,
-    };
+constexpr FormSpec kForm1 {
+    .name = "Form1",
+    .caption = "Tavendro, version 1.0",
+    .clientWidth = 4680,
+    .clientHeight = 3900,
+    .load = Form_Load,
+};
 
-    // clang-format off
+// clang-format off
     constexpr std::array kControls {
         ControlSpec { .kind = TextBox, .name = "Text4", .container = "Form1",
             .left = 0, .top = 3195, .width = 4650, .height = 690,
-            .text = "Type your message here", .tabIndex = 14, .change = Text4_Change },
+            .text = "Type your message here", .tabIndex = 14, .accessibleName = "Message",
+            .change = Text4_Change },
         ControlSpec { .kind = Frame, .name = "Frame3", .container = "Form1",
             .left = 405, .top = 1980, .width = 1545, .height = 1185,
             .text = "Direction", .tabIndex = 11 },
@@ -77,12 +78,18 @@ namespace {
             .left = 1935, .top = 1980, .width = 1095, .height = 780,
             .text = "Change Background Color", .tabIndex = 0, .click = Command1_Click },
     };
-    // clang-format on
+// clang-format on
 
 } // namespace
 
-const FormSpec& formSpec() { return kForm1; }
+const FormSpec& formSpec()
+{
+    return kForm1;
+}
 
-std::span<const ControlSpec> controlTable() { return kControls; }
+std::span<const ControlSpec> controlTable()
+{
+    return kControls;
+}
 
 } // namespace tavendro

@@ -28,6 +28,7 @@ struct ControlSpec {
     bool rightAligned = false;
     bool singleBorder = false;
     std::string_view buddy {}; // the control a caption label names
+    std::string_view accessibleName {}; // for a control that no caption names
     int interval = 0;
     EventHandler change = nullptr;
     KeyPressHandler keyPress = nullptr;

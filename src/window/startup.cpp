@@ -14,6 +14,9 @@ void Form_Load(Form1& form)
     form.Timer1.setEnabled(true);
 }
 
-void Text4_Change(Form1& form) { form.Label4.setCaption(form.Text4.text()); }
+void Text4_Change(Form1& form)
+{
+    form.Label4.setCaption(form.Text4.text());
+}
 
 } // namespace tavendro

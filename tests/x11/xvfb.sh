@@ -1,0 +1,47 @@
+# Sourced by the real-window tests: starts a private Xvfb and stops it, and the program, on exit.
+# After sourcing: DISPLAY is set; start_tavendro PROGRAM starts it and sets TAVENDRO_PID and
+# TAVENDRO_WINDOW (the X window id found by its title).
+
+set -euo pipefail
+
+: "${TMPDIR:=/tmp}"
+XVFB_DIR=$(mktemp -d "$TMPDIR/tavendro-x11.XXXXXX")
+XVFB_PID=
+TAVENDRO_PID=
+
+stop_x11() {
+    local status=$?
+    set +e
+    for pid in $TAVENDRO_PID $XVFB_PID; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$XVFB_DIR"
+    exit "$status"
+}
+trap stop_x11 EXIT
+
+# -displayfd picks a free display number, so tests can run side by side.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XVFB_DIR/display" 2>"$XVFB_DIR/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [[ -s $XVFB_DIR/display ]] && break
+    sleep 0.1
+done
+[[ -s $XVFB_DIR/display ]] || { echo "Xvfb did not start"; cat "$XVFB_DIR/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+export XDG_RUNTIME_DIR="$XVFB_DIR"
+
+start_tavendro() {
+    "$@" >"$XVFB_DIR/tavendro.log" 2>&1 &
+    TAVENDRO_PID=$!
+    TAVENDRO_WINDOW=
+    for _ in $(seq 100); do
+        TAVENDRO_WINDOW=$(xdotool search --onlyvisible --name '^Tavendro, version 1\.0$' 2>/dev/null | head -n1) || true
+        [[ -n $TAVENDRO_WINDOW ]] && return 0
+        sleep 0.1
+    done
+    echo "the window \"Tavendro, version 1.0\" did not appear"
+    cat "$XVFB_DIR/tavendro.log"
+    exit 1
+}
