@@ -73,23 +73,15 @@ void place(QWidget& widget, const ControlSpec& spec)
         label->setLeftTwips(static_cast<float>(spec.left));
 }
 
-void setTabOrder(const QHash<QString, QObject*>& controls)
+// Built in tab order, which puts every container before what it holds, the focus chain follows
+// the order in which the controls were made.
+std::vector<const ControlSpec*> inTabOrder()
 {
     std::vector<const ControlSpec*> ordered;
-    for (const ControlSpec& spec : controlTable()) {
-        if (spec.tabIndex >= 0)
-            ordered.push_back(&spec);
-    }
-    std::ranges::sort(ordered, {}, &ControlSpec::tabIndex);
-    QWidget* previous = nullptr;
-    for (const ControlSpec* spec : ordered) {
-        auto* widget = qobject_cast<QWidget*>(controls.value(toQString(spec->name)));
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        else if (widget->focusPolicy() != Qt::NoFocus)
-            widget->setFocus();
-        previous = widget;
-    }
+    for (const ControlSpec& spec : controlTable())
+        ordered.push_back(&spec);
+    std::ranges::stable_sort(ordered, {}, &ControlSpec::tabIndex);
+    return ordered;
 }
 
 std::unique_ptr<QWidget> buildWindow()
@@ -106,13 +98,18 @@ std::unique_ptr<QWidget> buildWindow()
         twipsToPixels(static_cast<float>(form.clientHeight), dpi));
 
     QHash<QString, QObject*> controls { { window->objectName(), window.get() } };
-    for (const ControlSpec& spec : controlTable()) {
+    QWidget* firstFocus = nullptr;
+    for (const ControlSpec* row : inTabOrder()) {
+        const ControlSpec& spec = *row;
         auto* container = qobject_cast<QWidget*>(controls.value(toQString(spec.container)));
         QObject* control = createControl(spec, container);
         control->setObjectName(toQString(spec.name));
         controls.insert(control->objectName(), control);
-        if (auto* widget = qobject_cast<QWidget*>(control))
+        if (auto* widget = qobject_cast<QWidget*>(control)) {
             place(*widget, spec);
+            if (!firstFocus && (widget->focusPolicy() & Qt::TabFocus))
+                firstFocus = widget;
+        }
         if (!spec.accessibleName.empty())
             qobject_cast<QWidget*>(control)->setAccessibleName(toQString(spec.accessibleName));
         if (!spec.buddy.empty()) {
@@ -120,7 +117,7 @@ std::unique_ptr<QWidget> buildWindow()
                 qobject_cast<QWidget*>(controls.value(toQString(spec.buddy))));
         }
     }
-    setTabOrder(controls);
+    firstFocus->setFocus();
     return window;
 }
 

@@ -45,7 +45,7 @@ struct FormSpec {
 };
 
 const FormSpec& formSpec();
-// The controls in the order they are built: every container before what it holds.
+// The controls; in tab order, every container comes before what it holds.
 std::span<const ControlSpec> controlTable();
 
 } // namespace tavendro

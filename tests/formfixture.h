@@ -1,0 +1,39 @@
+#pragma once
+
+// A form for tests: the real window and handlers, offscreen, with a random sequence the test
+// chooses and the timer stopped so that only the test's own calls tick.
+
+#include "window/form1.h"
+
+#include <QWidget>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace tavendro::test {
+
+// Hands out the given values in turn, from the start again after the last.
+inline RandomSequence::Generator scriptedRandom(std::vector<float> values)
+{
+    return [values = std::move(values), next = std::size_t { 0 }]() mutable {
+        const float value = values[next];
+        next = (next + 1) % values.size();
+        return value;
+    };
+}
+
+inline std::unique_ptr<Form1> makeForm(std::vector<float> randomValues = { 0.5f })
+{
+    auto form = std::make_unique<Form1>(scriptedRandom(std::move(randomValues)));
+    form->Timer1.setEnabled(false);
+    return form;
+}
+
+template <typename T> T& child(Form1& form, const char* name)
+{
+    T* found = form.window().findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT_X(found, "child", name);
+    return *found;
+}
+
+} // namespace tavendro::test

@@ -1,0 +1,245 @@
+#include "formfixture.h"
+#include "window/frametimer.h"
+#include "window/labelwidget.h"
+#include "window/textboxwidget.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+using namespace tavendro;
+using namespace tavendro::test;
+
+namespace {
+
+// Styles tint a frame's inside a little.
+bool nearColour(const QColor& actual, const QColor& expected)
+{
+    constexpr int kTolerance = 8;
+    return std::abs(actual.red() - expected.red()) <= kTolerance
+        && std::abs(actual.green() - expected.green()) <= kTolerance
+        && std::abs(actual.blue() - expected.blue()) <= kTolerance;
+}
+
+double expectedScale()
+{
+    return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+}
+
+QRect devicePixels(const QWidget& widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    const QRect r = widget.geometry();
+    return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+        qRound(r.height() * ratio));
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpState();
+    void startUpDrawsForeCountersInOrder();
+    void bannerFollowsTheMessage();
+    void editingTheMessageLeavesTheBannerAlone();
+    void geometry_data();
+    void geometry();
+    void windowCaptionAndClientArea();
+    void tabOrder();
+    void leftReadsBackExactly_data();
+    void leftReadsBackExactly();
+    void panelClipsTheBanner();
+    void timerPeriod_data();
+    void timerPeriod();
+};
+
+void WindowTest::startUpState()
+{
+    Form1 form(scriptedRandom({ 0.5f }));
+    QCOMPARE(child<LabelWidget>(form, "Label4").text(), QStringLiteral("Type your message here"));
+    QCOMPARE(form.state.StartLeft, -1125.0f);
+    QCOMPARE(form.Label4.left(), -1125.0f);
+    QCOMPARE(form.Frame2.width(), 4650.0f);
+    QCOMPARE(form.Label4.width(), 1185.0f);
+    QVERIFY(child<FrameTimer>(form, "Timer1").isEnabled());
+    for (const char* option : { "Option1", "Option2", "Option3" })
+        QVERIFY2(!child<QRadioButton>(form, option).isChecked(), option);
+    QCOMPARE(form.Check1.value(), 0);
+    for (const char* box : { "Text1", "Text2", "Text3" })
+        QCOMPARE(child<TextBoxWidget>(form, box).text(), QStringLiteral("0"));
+}
+
+void WindowTest::startUpDrawsForeCountersInOrder()
+{
+    // The first three draws of the run, in the order red, green, blue; 255 is never drawn.
+    Form1 form(scriptedRandom({ 0.0f, 0.5f, 0.99999994f }));
+    QCOMPARE(form.state.ForeRed, 0);
+    QCOMPARE(form.state.ForeGreen, 127);
+    QCOMPARE(form.state.ForeBlue, 254);
+}
+
+void WindowTest::bannerFollowsTheMessage()
+{
+    auto form = makeForm();
+    auto& message = child<TextBoxWidget>(*form, "Text4");
+    const auto& banner = child<LabelWidget>(*form, "Label4");
+
+    message.selectAll();
+    QTest::keyClick(&message, Qt::Key_Delete);
+    QCOMPARE(banner.text(), QString());
+
+    QTest::keyClicks(&message, QStringLiteral("Hello, world"));
+    QCOMPARE(banner.text(), QStringLiteral("Hello, world"));
+
+    const QString huge(1'000'000, QLatin1Char('x'));
+    QGuiApplication::clipboard()->setText(huge);
+    message.selectAll();
+    message.paste();
+    QCOMPARE(message.text().size(), huge.size());
+    QCOMPARE(banner.text(), huge);
+}
+
+void WindowTest::editingTheMessageLeavesTheBannerAlone()
+{
+    auto form = makeForm();
+    const FormState before = form->state;
+    QTest::keyClicks(&child<TextBoxWidget>(*form, "Text4"), QStringLiteral(" again"));
+    QCOMPARE(form->Label4.left(), -1125.0f);
+    QCOMPARE(form->state.ForeRed, before.ForeRed);
+    QCOMPARE(form->state.ForeGreen, before.ForeGreen);
+    QCOMPARE(form->state.ForeBlue, before.ForeBlue);
+}
+
+void WindowTest::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixelsAt96Dpi");
+
+    // Twips divided by 15 by hand, inside each control's container.
+    QTest::newRow("message box") << "Text4" << QRect(0, 213, 310, 46);
+    QTest::newRow("direction frame") << "Frame3" << QRect(27, 132, 103, 79);
+    QTest::newRow("alternate") << "Option3" << QRect(3, 54, 79, 19);
+    QTest::newRow("right") << "Option2" << QRect(3, 33, 79, 22);
+    QTest::newRow("left") << "Option1" << QRect(3, 15, 79, 19);
+    QTest::newRow("auto change") << "Check1" << QRect(132, 186, 67, 25);
+    QTest::newRow("test screen") << "Frame2" << QRect(0, 0, 310, 130);
+    QTest::newRow("banner") << "Label4" << QRect(-75, 12, 79, 115);
+    QTest::newRow("colour frame") << "Frame1" << QRect(201, 132, 109, 79);
+    QTest::newRow("blue box") << "Text3" << QRect(39, 54, 67, 22);
+    QTest::newRow("green box") << "Text2" << QRect(39, 33, 67, 22);
+    QTest::newRow("red box") << "Text1" << QRect(39, 12, 67, 22);
+    QTest::newRow("blue caption") << "Label3" << QRect(3, 54, 34, 22);
+    QTest::newRow("green caption") << "Label2" << QRect(3, 33, 34, 22);
+    QTest::newRow("red caption") << "Label1" << QRect(3, 12, 34, 22);
+    QTest::newRow("button") << "Command1" << QRect(129, 132, 73, 52);
+}
+
+void WindowTest::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixelsAt96Dpi);
+
+    auto form = makeForm();
+    const QWidget& widget = child<QWidget>(*form, qPrintable(name));
+    const double scale = expectedScale();
+    const QRect expected(qRound(pixelsAt96Dpi.x() * scale), qRound(pixelsAt96Dpi.y() * scale),
+        qRound(pixelsAt96Dpi.width() * scale), qRound(pixelsAt96Dpi.height() * scale));
+    QCOMPARE(devicePixels(widget), expected);
+}
+
+void WindowTest::windowCaptionAndClientArea()
+{
+    auto form = makeForm();
+    QCOMPARE(form->window().windowTitle(), QStringLiteral("Tavendro, version 1.0"));
+    const double scale = expectedScale();
+    QCOMPARE(form->window().size() * form->window().devicePixelRatioF(),
+        QSize(qRound(312 * scale), qRound(260 * scale)));
+}
+
+void WindowTest::tabOrder()
+{
+    auto form = makeForm();
+    QWidget& start = child<QWidget>(*form, "Command1");
+    QStringList order;
+    QWidget* widget = &start;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != &start);
+    QCOMPARE(order,
+        QStringList({ "Command1", "Text1", "Text2", "Text3", "Check1", "Option1", "Option2",
+            "Text4", "Option3" }));
+}
+
+void WindowTest::leftReadsBackExactly_data()
+{
+    QTest::addColumn<float>("left");
+    QTest::addColumn<int>("pixelX");
+
+    QTest::newRow("start position") << -1125.0f << -75;
+    QTest::newRow("between pixels") << -1025.0f << -68;
+    QTest::newRow("a fraction of a twip") << 1234.5678f << 82;
+    QTest::newRow("half a pixel rounds away from zero") << 7.5f << 1;
+    QTest::newRow("beyond the right edge") << 4650.0f << 310;
+}
+
+void WindowTest::leftReadsBackExactly()
+{
+    QFETCH(float, left);
+    QFETCH(int, pixelX);
+
+    auto form = makeForm();
+    form->Label4.setLeft(left);
+    QCOMPARE(form->Label4.left(), left);
+    QCOMPARE(child<LabelWidget>(*form, "Label4").x(), pixelX);
+}
+
+void WindowTest::panelClipsTheBanner()
+{
+    auto form = makeForm();
+    form->Frame2.setBackColor(ComposeColour(0, 0, 255));
+    form->Label4.setBackColor(ComposeColour(255, 0, 0));
+    form->Label4.setCaption(QString());
+    const QImage panel = child<QGroupBox>(*form, "Frame2").grab().toImage();
+    const qreal ratio = panel.devicePixelRatio();
+    // At -1125 twips only the banner's rightmost 60 twips, 4 pixels, lie inside the panel.
+    const int y = qRound(60 * ratio);
+    QCOMPARE(panel.pixelColor(0, y), QColor(Qt::red));
+    QCOMPARE(panel.pixelColor(qRound(4 * ratio) - 1, y), QColor(Qt::red));
+    QVERIFY(panel.pixelColor(qRound(4 * ratio), y) != QColor(Qt::red));
+    QVERIFY(nearColour(panel.pixelColor(qRound(20 * ratio), y), Qt::blue));
+}
+
+void WindowTest::timerPeriod_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("oneFrame");
+
+    QTest::newRow("1 ms ticks once a frame") << 1 << true;
+    QTest::newRow("shorter than a frame") << 16 << true;
+    QTest::newRow("longer than a frame") << 100 << false;
+}
+
+void WindowTest::timerPeriod()
+{
+    QFETCH(int, interval);
+    QFETCH(bool, oneFrame);
+
+    FrameTimer timer;
+    timer.setInterval(interval);
+    qreal rate = QGuiApplication::primaryScreen()->refreshRate();
+    if (rate < 1)
+        rate = 60;
+    const qint64 expected = oneFrame ? qint64(1e9 / rate) : qint64(interval) * 1'000'000;
+    QCOMPARE(timer.periodNanoseconds(), expected);
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
