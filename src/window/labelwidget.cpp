@@ -89,7 +89,9 @@ const QTextLayout& LabelWidget::visibleLayout()
     // Grow the laid-out prefix until the box is full or the caption ends.
     for (qsizetype chars = std::min(caption.size(), kFirstChunk);;
          chars = std::min({ caption.size(), chars * 4, kMostChars })) {
-        m_layout = std::make_unique<QTextLayout>(caption.left(chars), font());
+        // A line feed breaks the line, as in the toolkit's own text drawing.
+        m_layout = std::make_unique<QTextLayout>(
+            caption.left(chars).replace(u'\n', QChar::LineSeparator), font());
         m_layout->setCacheEnabled(true);
         m_layout->setTextOption(option);
         if (layoutLines(*m_layout, box) || chars == caption.size() || chars == kMostChars)

@@ -1,0 +1,347 @@
+#include "animation/tick.h"
+#include "colour/backgroundbutton.h"
+#include "formfixture.h"
+#include "window/labelwidget.h"
+#include "window/textboxwidget.h"
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tavendro;
+using namespace tavendro::test;
+
+namespace {
+
+// One key event as a platform delivers it; text left empty is derived as QTest does.
+struct KeyStep {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text = {};
+    bool derivedText = true;
+};
+
+KeyStep key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return { key, modifiers };
+}
+
+// Ctrl+letter as X11 sends it: the control code as the event's text.
+KeyStep x11Ctrl(Qt::Key letter)
+{
+    return { letter, Qt::ControlModifier, QString(QChar(char16_t(letter - Qt::Key_A + 1))), false };
+}
+
+void send(QWidget& widget, const KeyStep& step)
+{
+    if (step.derivedText) {
+        QTest::keyClick(&widget, step.key, step.modifiers);
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Press, &widget, step.key, step.text, step.modifiers);
+    QTest::sendKeyEvent(QTest::Release, &widget, step.key, step.text, step.modifiers);
+}
+
+bool nearColour(const QColor& actual, const QColor& expected)
+{
+    constexpr int kTolerance = 8; // styles tint a frame's inside a little
+    return std::abs(actual.red() - expected.red()) <= kTolerance
+        && std::abs(actual.green() - expected.green()) <= kTolerance
+        && std::abs(actual.blue() - expected.blue()) <= kTolerance;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(KeyStep)
+
+class ColourTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keys_data();
+    void keys();
+    void insertionPathsKeepOnlyDigits_data();
+    void insertionPathsKeepOnlyDigits();
+    void middleClickPasteKeepsOnlyDigits();
+    void deletingEveryDigitLeavesZero_data();
+    void deletingEveryDigitLeavesZero();
+    void discardedKeyRaisesNoChange();
+    void button_data();
+    void button();
+    void autoChangeReplacesTheButtonsColourAtTheNextTick();
+};
+
+void ColourTest::keys_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<KeyStep>>("steps");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("a digit typed after the initial 0 is kept")
+        << "0" << QList { key(Qt::Key_7) } << "07";
+    QTest::newRow("999 is accepted unchanged")
+        << "9" << QList { key(Qt::Key_9), key(Qt::Key_9) } << "999";
+    QTest::newRow("a letter is discarded") << "0" << QList { key(Qt::Key_A) } << "0";
+    QTest::newRow("a minus sign is discarded") << "0" << QList { key(Qt::Key_Minus) } << "0";
+    QTest::newRow("a full stop is discarded") << "0" << QList { key(Qt::Key_Period) } << "0";
+    QTest::newRow("a space is discarded") << "0" << QList { key(Qt::Key_Space) } << "0";
+    QTest::newRow("backspace does nothing") << "12" << QList { key(Qt::Key_Backspace) } << "12";
+    QTest::newRow("enter does nothing") << "12" << QList { key(Qt::Key_Return) } << "12";
+    QTest::newRow("escape does nothing") << "12" << QList { key(Qt::Key_Escape) } << "12";
+    QTest::newRow("Ctrl+A as QTest sends it selects nothing")
+        << "12" << QList { key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_5) } << "125";
+    QTest::newRow("Ctrl+A as X11 sends it selects nothing")
+        << "12" << QList { x11Ctrl(Qt::Key_A), key(Qt::Key_5) } << "125";
+    QTest::newRow("Ctrl+V does not paste")
+        << "12" << QList { key(Qt::Key_V, Qt::ControlModifier), x11Ctrl(Qt::Key_V) } << "12";
+    QTest::newRow("Ctrl+X does not cut")
+        << "12"
+        << QList { key(Qt::Key_Home), key(Qt::Key_End, Qt::ShiftModifier),
+               key(Qt::Key_X, Qt::ControlModifier), x11Ctrl(Qt::Key_X) }
+        << "12";
+    QTest::newRow("Ctrl+Z does not undo")
+        << "1" << QList { key(Qt::Key_2), key(Qt::Key_Z, Qt::ControlModifier), x11Ctrl(Qt::Key_Z) }
+        << "12";
+    QTest::newRow("Ctrl+Y and Ctrl+Shift+Z do not redo")
+        << "1"
+        << QList { key(Qt::Key_2), key(Qt::Key_Backspace), key(Qt::Key_Y, Qt::ControlModifier),
+               key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier) }
+        << "12";
+    QTest::newRow("Ctrl+K does not delete to the end")
+        << "123"
+        << QList { key(Qt::Key_Home), key(Qt::Key_K, Qt::ControlModifier), x11Ctrl(Qt::Key_K) }
+        << "123";
+    QTest::newRow("Ctrl+U does not delete to the start")
+        << "123" << QList { key(Qt::Key_U, Qt::ControlModifier), x11Ctrl(Qt::Key_U) } << "123";
+    QTest::newRow("Ctrl+Insert copies nothing that could be pasted back")
+        << "12" << QList { key(Qt::Key_Insert, Qt::ControlModifier), key(Qt::Key_4) } << "124";
+    QTest::newRow("Home then a digit inserts at the start")
+        << "12" << QList { key(Qt::Key_Home), key(Qt::Key_3) } << "312";
+    QTest::newRow("Left then a digit inserts before the last")
+        << "12" << QList { key(Qt::Key_Left), key(Qt::Key_3) } << "132";
+    QTest::newRow("Shift+Left selects, and a digit replaces the selection")
+        << "12" << QList { key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_9) } << "19";
+    QTest::newRow("Home then End returns to the end")
+        << "12" << QList { key(Qt::Key_Home), key(Qt::Key_End), key(Qt::Key_3) } << "123";
+    QTest::newRow("Delete removes the digit after the caret")
+        << "12" << QList { key(Qt::Key_Home), key(Qt::Key_Delete) } << "2";
+}
+
+void ColourTest::keys()
+{
+    QFETCH(QString, before);
+    QFETCH(QList<KeyStep>, steps);
+    QFETCH(QString, after);
+
+    auto form = makeForm();
+    form->Text1.setText(before);
+    auto& box = child<TextBoxWidget>(*form, "Text1");
+    for (const KeyStep& step : steps)
+        send(box, step);
+    QCOMPARE(box.text(), after);
+}
+
+void ColourTest::insertionPathsKeepOnlyDigits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("after");
+
+    for (const char* path : { "paste", "Shift+Insert", "drop", "input method" }) {
+        QTest::addRow("%s of mixed text keeps its digits", path) << path << "1a2"
+                                                                 << "012";
+        QTest::addRow("%s of no digits changes nothing", path) << path << "x-. "
+                                                               << "0";
+        QTest::addRow("%s of digits inserts them all", path) << path << "345"
+                                                             << "0345";
+    }
+    QTest::newRow("accessibility setText of mixed text keeps its digits") << "accessibility setText"
+                                                                          << "1a2"
+                                                                          << "12";
+    QTest::newRow("accessibility insertText of mixed text keeps its digits")
+        << "accessibility insertText"
+        << "x9y"
+        << "09";
+}
+
+void ColourTest::insertionPathsKeepOnlyDigits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, inserted);
+    QFETCH(QString, after);
+
+    auto form = makeForm();
+    auto& box = child<TextBoxWidget>(*form, "Text1");
+    box.setFocus();
+    box.end(false);
+    if (path == "paste" || path == "Shift+Insert") {
+        QGuiApplication::clipboard()->setText(inserted);
+        if (path == "paste")
+            box.paste();
+        else
+            QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (path == "drop") {
+        QMimeData data;
+        data.setText(inserted);
+        const QPoint atTheEnd(box.width() - 2, box.height() / 2);
+        // A drop is delivered only after the drag has entered the box.
+        QDragEnterEvent enter(atTheEnd, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &enter);
+        QDropEvent drop(atTheEnd, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &drop);
+    } else if (path == "input method") {
+        QInputMethodEvent commit;
+        commit.setCommitString(inserted);
+        QCoreApplication::sendEvent(&box, &commit);
+    } else {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(accessible);
+        if (path == "accessibility setText")
+            accessible->setText(QAccessible::Value, inserted);
+        else
+            accessible->editableTextInterface()->insertText(1, inserted);
+    }
+    QCOMPARE(box.text(), after);
+}
+
+void ColourTest::middleClickPasteKeepsOnlyDigits()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("this platform has no selection to paste with the middle button");
+    auto form = makeForm();
+    auto& box = child<TextBoxWidget>(*form, "Text1");
+    clipboard->setText(QStringLiteral("4b5"), QClipboard::Selection);
+    QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(box.width() - 2, box.height() / 2));
+    QCOMPARE(box.text(), QStringLiteral("045"));
+}
+
+void ColourTest::deletingEveryDigitLeavesZero_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Delete of each digit") << "delete each";
+    QTest::newRow("Delete of a selection of all") << "delete selection";
+    QTest::newRow("cut of a selection of all") << "cut";
+}
+
+void ColourTest::deletingEveryDigitLeavesZero()
+{
+    QFETCH(QString, how);
+
+    auto form = makeForm();
+    form->Text2.setText(QStringLiteral("123"));
+    auto& box = child<TextBoxWidget>(*form, "Text2");
+    if (how == "delete each") {
+        QTest::keyClick(&box, Qt::Key_Home);
+        for (int digit = 0; digit < 3; ++digit)
+            QTest::keyClick(&box, Qt::Key_Delete);
+    } else {
+        box.selectAll();
+        if (how == "cut")
+            box.cut();
+        else
+            QTest::keyClick(&box, Qt::Key_Delete);
+    }
+    QCOMPARE(box.text(), QStringLiteral("0"));
+    // The caret stands after the 0, so a digit typed next follows it.
+    QCOMPARE(box.cursorPosition(), 1);
+    QTest::keyClick(&box, Qt::Key_7);
+    QCOMPARE(box.text(), QStringLiteral("07"));
+}
+
+void ColourTest::discardedKeyRaisesNoChange()
+{
+    auto form = makeForm();
+    auto& box = child<TextBoxWidget>(*form, "Text3");
+    QSignalSpy changes(&box, &TextBoxWidget::changed);
+    QTest::keyClick(&box, Qt::Key_A);
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    box.paste();
+    QCOMPARE(changes.count(), 0);
+
+    // Emptying the box raises Change twice: once for "", then nested for the "0" written back.
+    box.selectAll();
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(changes.count(), 2);
+}
+
+void ColourTest::button_data()
+{
+    QTest::addColumn<QString>("red");
+    QTest::addColumn<QString>("green");
+    QTest::addColumn<QString>("blue");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::newRow("255 0 0 is pure red") << "255"
+                                         << "0"
+                                         << "0" << QColor(255, 0, 0);
+    QTest::newRow("300 is taken as 255") << "300"
+                                         << "0"
+                                         << "0" << QColor(255, 0, 0);
+    QTest::newRow("256 is taken as 255") << "0"
+                                         << "256"
+                                         << "0" << QColor(0, 255, 0);
+    QTest::newRow("007 is 7") << "0"
+                              << "0"
+                              << "007" << QColor(0, 0, 7);
+    QTest::newRow("400 digits are 255") << QString(400, u'9') << "0"
+                                        << "0" << QColor(255, 0, 0);
+    QTest::newRow("400 digits of leading zeros keep their value")
+        << QString(399, u'0') + u'1' << "0"
+        << "0" << QColor(1, 0, 0);
+    QTest::newRow("all zeros paint black") << "0"
+                                           << "0"
+                                           << "0" << QColor(0, 0, 0);
+    QTest::newRow("each component in its own byte") << "12"
+                                                    << "34"
+                                                    << "56" << QColor(12, 34, 56);
+}
+
+void ColourTest::button()
+{
+    QFETCH(QString, red);
+    QFETCH(QString, green);
+    QFETCH(QString, blue);
+    QFETCH(QColor, expected);
+
+    auto form = makeForm();
+    form->Text1.setText(red);
+    form->Text2.setText(green);
+    form->Text3.setText(blue);
+    form->Label4.setCaption(QString());
+    QTest::mouseClick(&child<QPushButton>(*form, "Command1"), Qt::LeftButton);
+
+    const ColourValue value = expected.red() + 256 * expected.green() + 65536 * expected.blue();
+    QCOMPARE(form->Frame2.backColor(), value);
+    QCOMPARE(form->state.BackRed, expected.red());
+    QCOMPARE(form->state.BackGreen, expected.green());
+    QCOMPARE(form->state.BackBlue, expected.blue());
+    const QImage panel = child<QGroupBox>(*form, "Frame2").grab().toImage();
+    QVERIFY(nearColour(panel.pixelColor(panel.width() / 2, panel.height() / 2), expected));
+    const QImage banner = child<LabelWidget>(*form, "Label4").grab().toImage();
+    QCOMPARE(banner.pixelColor(0, 0), expected);
+}
+
+void ColourTest::autoChangeReplacesTheButtonsColourAtTheNextTick()
+{
+    auto form = makeForm({ 0.1f, 0.2f, 0.3f, 0.5f, 0.5f, 0.5f });
+    form->Text1.setText(QStringLiteral("255"));
+    QTest::mouseClick(&child<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    QCOMPARE(form->Frame2.backColor(), ColourValue { 255 });
+
+    child<QCheckBox>(*form, "Check1").setChecked(true);
+    Timer1_Timer(*form);
+    QCOMPARE(form->Frame2.backColor(), ComposeColour(127, 127, 127));
+}
+
+QTEST_MAIN(ColourTest)
+#include "tst_colour.moc"
