@@ -7,8 +7,11 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 using namespace tavendro;
@@ -57,6 +60,8 @@ private slots:
     void panelClipsTheBanner();
     void timerPeriod_data();
     void timerPeriod();
+    void everyCaptionFitsItsControl_data();
+    void everyCaptionFitsItsControl();
 };
 
 void WindowTest::startUpState()
@@ -239,6 +244,59 @@ void WindowTest::timerPeriod()
         rate = 60;
     const qint64 expected = oneFrame ? qint64(1e9 / rate) : qint64(interval) * 1'000'000;
     QCOMPARE(timer.periodNanoseconds(), expected);
+}
+
+void WindowTest::everyCaptionFitsItsControl_data()
+{
+    QTest::addColumn<QString>("name");
+
+    for (const char* name : { "Frame1", "Frame2", "Frame3", "Option1", "Option2", "Option3",
+             "Check1", "Label1", "Label2", "Label3", "Command1" })
+        QTest::newRow(name) << name;
+}
+
+void WindowTest::everyCaptionFitsItsControl()
+{
+    QFETCH(QString, name);
+
+    auto form = makeForm();
+    QWidget& widget = child<QWidget>(*form, qPrintable(name));
+    const QFontMetrics metrics = widget.fontMetrics();
+    QStyle* style = widget.style();
+    QString caption;
+    QRect room;
+    int flags = Qt::TextWordWrap;
+    if (auto* frame = qobject_cast<QGroupBox*>(&widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = caption = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        room = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        room.setRight(frame->rect().right());
+        flags = 0; // a frame's title stays on one line
+    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        caption = label->text();
+        room = label->contentsRect();
+        flags = 0;
+    } else {
+        auto* button = qobject_cast<QAbstractButton*>(&widget);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        caption = button->text();
+        const auto element = qobject_cast<QPushButton*>(button) ? QStyle::SE_PushButtonContents
+            : qobject_cast<QCheckBox*>(button)                  ? QStyle::SE_CheckBoxContents
+                                                                : QStyle::SE_RadioButtonContents;
+        room = style->subElementRect(element, &option, button);
+        room.setRight(std::min(room.right(), button->rect().right()));
+    }
+    const QRect needed = metrics.boundingRect(room, flags | Qt::AlignLeft | Qt::AlignTop, caption);
+    QVERIFY2(room.contains(needed),
+        qPrintable(QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
+                       .arg(caption)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height())));
 }
 
 QTEST_MAIN(WindowTest)
