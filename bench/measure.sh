@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Measures Tavendro against its floor programs in a private X server and prints one table.
+# Usage: bench/measure.sh [--smoke] TAVENDRO DRIVER_DIR
+#   --smoke  tiny counts, to check in seconds that every measurement still runs
+set -euo pipefail
+
+smoke=false
+if [[ ${1:-} == --smoke ]]; then
+    smoke=true
+    shift
+fi
+[[ $# -eq 2 ]] || { echo "usage: $0 [--smoke] TAVENDRO DRIVER_DIR" >&2; exit 2; }
+tavendro=$(realpath "$1")
+drivers=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+
+if $smoke; then
+    runs=1 cpu_seconds=1 frame_repetitions=20 tick_counts=(5 10) soak_counts=(1000 2000)
+    edit_length=10000 edit_keystrokes=3
+else
+    runs=5 cpu_seconds=10 frame_repetitions=2000 tick_counts=(1000 2000)
+    soak_counts=(1000 1000000) edit_length=1000000 edit_keystrokes=20
+fi
+frame_lengths=(10 10000 1000000 10000000)
+
+export TAVENDRO_TESTS="$here/../tests"
+export QT_QPA_PLATFORM=xcb
+# shellcheck source=../tests/x11/xvfb.sh
+source "$TAVENDRO_TESTS/x11/xvfb.sh"
+work="$XVFB_DIR"
+
+# field LINE KEY: the value of KEY=VALUE in LINE, which must be a number.
+field() {
+    local value
+    value=$(tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p")
+    if ! [[ $value =~ ^[0-9]+(\.[0-9]+)?$ ]]; then
+        echo "no number for $2 in: $1" >&2
+        exit 1
+    fi
+    echo "$value"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+verdict() { awk -v a="$1" -v b="$2" -v most="$3" 'BEGIN { print (a / b <= most) ? "met" : "MISSED" }'; }
+scale() { awk -v a="$1" -v f="$2" -v d="$3" 'BEGIN { printf "%.*f", d, a * f }'; }
+
+rows=()
+row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
+
+# Start-up and memory: each program started in turn, several times.
+startup() {
+    local name
+    for _ in $(seq "$runs"); do
+        for name in tavendro floor; do
+            local program=$tavendro
+            [[ $name == floor ]] && program=$drivers/bench_floor_window
+            local line
+            line=$("$drivers/bench_launch" 1000 "$program")
+            field "$line" map_ms >>"$work/$name.map"
+            field "$line" hwm_kb >>"$work/$name.hwm"
+        done
+    done
+    local t f
+    t=$(median <"$work/tavendro.map") f=$(median <"$work/floor.map")
+    row "startup: process start to window mapped (ms)" "$t" "$f" "$(ratio "$t" "$f")" "<= 1.10x" \
+        "$(verdict "$t" "$f" 1.10)"
+    t=$(median <"$work/tavendro.hwm") f=$(median <"$work/floor.hwm")
+    row "memory: peak RSS after 1 s (MB)" "$(scale "$t" 0.001 1)" "$(scale "$f" 0.001 1)" \
+        "$(ratio "$t" "$f")" "<= 1.10x" "$(verdict "$t" "$f" 1.10)"
+}
+
+# CPU: Alternate with Auto Change against a label moved and recoloured once a frame.
+cpu() {
+    local name line
+    for _ in $(seq "$runs"); do
+        for name in tavendro floor; do
+            line=$("$drivers/bench_${name}_cpu" "$cpu_seconds")
+            field "$line" cpu_s >>"$work/$name.cpu"
+            field "$line" ticks_per_s >>"$work/$name.rate"
+        done
+    done
+    local t f tr fr
+    t=$(median <"$work/tavendro.cpu") f=$(median <"$work/floor.cpu")
+    tr=$(median <"$work/tavendro.rate") fr=$(median <"$work/floor.rate")
+    row "CPU: seconds over ${cpu_seconds} s, Alternate + Auto Change" "$t" "$f" "$(ratio "$t" "$f")" \
+        "<= 1.25x" "$(verdict "$t" "$f" 1.25)"
+    row "CPU: ticks delivered a second" "$tr" "$fr" "$(ratio "$tr" "$fr")" "same rate" \
+        "$(awk -v a="$tr" -v b="$fr" 'BEGIN { d = a / b - 1; print (d < 0.02 && d > -0.02) ? "met" : "MISSED" }')"
+}
+
+# Frame cost: the banner drawn at each caption length, against the 10-character caption.
+frame() {
+    local lines line length paint first base_paint="" base_first=""
+    lines=$("$drivers/bench_frame" "$frame_repetitions" "${frame_lengths[@]}")
+    while read -r line; do
+        length=$(field "$line" length) paint=$(field "$line" paint_us) first=$(field "$line" first_us)
+        if [[ -z $base_paint ]]; then
+            base_paint=$paint base_first=$first
+            row "frame: banner paint, $length chars (us)" "$paint" "" "" "" ""
+            row "frame: first paint after caption change, $length chars (us)" "$first" "" "" "" ""
+            continue
+        fi
+        local goal="" result=""
+        if [[ $length == "${frame_lengths[-1]}" ]]; then
+            goal="<= 1.50x" result=$(verdict "$paint" "$base_paint" 1.50)
+        fi
+        row "frame: banner paint, $length chars (us)" "$paint" "$base_paint" \
+            "$(ratio "$paint" "$base_paint")" "$goal" "$result"
+        row "frame: first paint after caption change, $length chars (us)" "$first" "$base_first" \
+            "$(ratio "$first" "$base_first")" "" ""
+    done <<<"$lines"
+}
+
+# Instructions a tick: callgrind counts only inside the handler; the difference of two runs
+# leaves out whatever the first ticks do once.
+instructions() {
+    local mode=$1 count
+    for count in "${tick_counts[@]}"; do
+        valgrind --tool=callgrind --toggle-collect='tavendro::Timer1_Timer*' \
+            --callgrind-out-file="$work/callgrind.$mode.$count" \
+            "$drivers/bench_tick" "$count" "$mode" >/dev/null 2>"$work/callgrind.log" \
+            || { cat "$work/callgrind.log"; exit 1; }
+        field "$(grep '^summary:' "$work/callgrind.$mode.$count" | tr -d ' ' | tr ':' '=')" \
+            summary >"$work/instructions.$count"
+    done
+    local first=${tick_counts[0]} second=${tick_counts[1]} a b
+    a=$(<"$work/instructions.$first") b=$(<"$work/instructions.$second")
+    awk -v a="$a" -v b="$b" -v n="$((second - first))" 'BEGIN { printf "%.0f", (b - a) / n }'
+}
+
+tick() {
+    row "tick: instructions a Timer1_Timer call, Alternate" "$(instructions alternate)" "" "" \
+        "report" ""
+    row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$(instructions auto)" \
+        "" "" "report" ""
+}
+
+# Soak: resident memory after few and after many ticks, each painted.
+soak() {
+    local lines early late
+    lines=$("$drivers/bench_soak" "${soak_counts[@]}")
+    early=$(field "$(sed -n 1p <<<"$lines")" rss_kb) late=$(field "$(sed -n 2p <<<"$lines")" rss_kb)
+    row "soak: RSS after ${soak_counts[1]} ticks against after ${soak_counts[0]} (MB)" \
+        "$(scale "$late" 0.001 2)" "$(scale "$early" 0.001 2)" "$(ratio "$late" "$early")" \
+        "< 1.01x" "$(awk -v a="$late" -v b="$early" 'BEGIN { print (a / b < 1.01) ? "met" : "MISSED" }')"
+}
+
+edit() {
+    local line
+    line=$("$drivers/bench_edit" "$edit_length" "$edit_keystrokes")
+    row "message edit: a key typed into $edit_length chars, handled (ms)" \
+        "$(scale "$(field "$line" handled_us)" 0.001 2)" "" "" "report" ""
+    row "message edit: a key typed into $edit_length chars, painted (ms)" \
+        "$(scale "$(field "$line" painted_us)" 0.001 2)" "" "" "report" ""
+}
+
+startup
+cpu
+frame
+tick
+soak
+edit
+
+echo "Tavendro benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')$($smoke && echo ', smoke pass')"
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"
+echo "Runs: $runs of each program in turn, medians; Xvfb $DISPLAY"
+echo
+echo "| row | Tavendro | against | ratio | goal | result |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"

@@ -1,0 +1,32 @@
+// Calls the tick handler a given number of times on the shown window, running events between
+// calls as the timer would, so that a profiler can count what one call costs.
+// Usage: bench_tick TICKS [auto]   ("auto" ticks "Auto Change"; "Alternate" is always selected)
+
+#include "animation/tick.h"
+
+#include "support.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int ticks = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool autoChange = argc > 2 && std::strcmp(argv[2], "auto") == 0;
+    tavendro::Form1 form;
+    form.Timer1.setEnabled(false);
+    if (!bench::showAndWait(form.window()))
+        return 1;
+    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
+    form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(autoChange);
+    for (int tick = 0; tick < ticks; ++tick) {
+        tavendro::Timer1_Timer(form);
+        QCoreApplication::processEvents();
+    }
+    std::printf("ticks=%d left=%.0f\n", ticks, static_cast<double>(form.Label4.left()));
+    return 0;
+}
