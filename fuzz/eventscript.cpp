@@ -1,0 +1,192 @@
+#include "eventscript.h"
+
+#include "animation/tick.h"
+#include "inputpaths.h"
+#include "window/form1.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tavendro::fuzz {
+
+namespace {
+
+using namespace tavendro::robustness;
+
+constexpr std::array kEditingKeys { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+    Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_PageUp,
+    Qt::Key_PageDown, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space };
+
+// Long enough to reach every length-dependent path, short enough to keep a run fast.
+constexpr qsizetype kLongestMessage = 1 << 16;
+
+Qt::KeyboardModifiers modifiersOf(std::uint8_t bits)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (bits & 1)
+        modifiers |= Qt::ControlModifier;
+    if (bits & 2)
+        modifiers |= Qt::AltModifier;
+    if (bits & 4)
+        modifiers |= Qt::ShiftModifier;
+    return modifiers;
+}
+
+// An offset into the box's text, allowed to reach its end.
+int offsetIn(const QLineEdit& edit, std::uint8_t value)
+{
+    return value % static_cast<int>(edit.text().size() + 1);
+}
+
+} // namespace
+
+EventScript::EventScript(std::span<const std::uint8_t> bytes)
+    : m_bytes(bytes)
+{
+}
+
+std::uint8_t EventScript::byte()
+{
+    return atEnd() ? 0 : m_bytes[m_next++];
+}
+
+int EventScript::box()
+{
+    return static_cast<std::uint8_t>(byte() - '1') % 4 + 1;
+}
+
+QString EventScript::text()
+{
+    const std::size_t start = m_next;
+    while (!atEnd() && m_bytes[m_next] != '\n')
+        ++m_next;
+    const auto* first = reinterpret_cast<const char*>(m_bytes.data() + start);
+    const QString read = QString::fromUtf8(first, static_cast<qsizetype>(m_next - start));
+    byte(); // the newline
+    return read;
+}
+
+EventKind EventScript::performNext(Form1& form)
+{
+    if (m_ticksLeft > 0) {
+        --m_ticksLeft;
+        Timer1_Timer(form);
+        return EventKind::Tick;
+    }
+    while (!atEnd()) {
+        switch (const std::uint8_t letter = byte()) {
+        case 'o': {
+            const char* names[] = { "Option1", "Option2", "Option3" };
+            clickButton(form, names[byte() % 3]);
+            return EventKind::Option;
+        }
+        case 'c':
+            clickButton(form, "Check1");
+            return EventKind::CheckBox;
+        case 'b':
+            clickButton(form, "Command1");
+            return EventKind::Click;
+        case 't':
+            m_ticksLeft = byte() % 64;
+            Timer1_Timer(form);
+            return EventKind::Tick;
+        case 'w': {
+            const int doublings = byte() % 12;
+            const QString piece = text();
+            const qsizetype times = std::min<qsizetype>(qsizetype { 1 } << doublings,
+                kLongestMessage / std::max<qsizetype>(piece.size(), 1));
+            pasteFromClipboard(robustness::box(form, 4), piece.repeated(times));
+            return EventKind::Edit;
+        }
+        default:
+            if (std::string_view("kesupPdimaArx").find(char(letter)) != std::string_view::npos)
+                return performEdit(form, letter);
+        }
+    }
+    return EventKind::Edit;
+}
+
+EventKind EventScript::performEdit(Form1& form, std::uint8_t letter)
+{
+    QLineEdit& edit = robustness::box(form, box());
+    switch (letter) {
+    case 'k': {
+        const std::uint8_t bits = byte();
+        typeCode(edit, byte(), modifiersOf(bits), bits & 8);
+        break;
+    }
+    case 'e': {
+        const Qt::KeyboardModifiers modifiers = modifiersOf(byte());
+        pressKey(edit, kEditingKeys[byte() % kEditingKeys.size()], modifiers);
+        break;
+    }
+    case 's': {
+        const int start = offsetIn(edit, byte());
+        edit.setSelection(start, int { byte() } - 128);
+        break;
+    }
+    case 'u':
+        switch (byte() % 5) {
+        case 0:
+            edit.undo();
+            break;
+        case 1:
+            edit.redo();
+            break;
+        case 2:
+            edit.cut();
+            break;
+        case 3:
+            edit.del();
+            break;
+        default:
+            edit.selectAll();
+        }
+        break;
+    case 'p':
+        pasteFromClipboard(edit, text());
+        break;
+    case 'P':
+        pasteWithShiftInsert(edit, text());
+        break;
+    case 'd': {
+        const int x = byte();
+        dropText(edit, text(), x);
+        break;
+    }
+    case 'i': {
+        const int from = byte() % 9 - 4;
+        const int length = byte() % 9;
+        commitInputMethod(edit, text(), from, length);
+        break;
+    }
+    case 'm':
+        composeInputMethod(edit, text());
+        break;
+    case 'a':
+        setTextAccessibly(edit, text());
+        break;
+    case 'A': {
+        const int offset = offsetIn(edit, byte());
+        insertTextAccessibly(edit, offset, text());
+        break;
+    }
+    case 'r': {
+        const int start = offsetIn(edit, byte());
+        const int end = offsetIn(edit, byte());
+        replaceTextAccessibly(edit, std::min(start, end), std::max(start, end), text());
+        break;
+    }
+    case 'x': {
+        const int start = offsetIn(edit, byte());
+        const int end = offsetIn(edit, byte());
+        deleteTextAccessibly(edit, std::min(start, end), std::max(start, end));
+        break;
+    }
+    }
+    return EventKind::Edit;
+}
+
+} // namespace tavendro::fuzz

@@ -1,0 +1,55 @@
+#pragma once
+
+// Reads bytes as a script of user events and performs each one on the real window. Every event
+// starts with a letter; a letter that names no event is skipped. B picks the box ('1'..'4' are
+// Text1..Text4, any byte works), M the modifiers (bit 0 Ctrl, 1 Alt, 2 Shift, 3 Ctrl+letter sent
+// as its control code, so '0'..'9' read naturally); TEXT is UTF-8 up to a newline or the end.
+//
+//   k B M C        type character code C (0..255)
+//   e B M K        press editing key K (arrows, Home, End, Backspace, Delete, Insert...)
+//   s B S L        select L-128 characters from S (a drag with the mouse)
+//   u B W          context-menu action W: undo, redo, cut, delete, select all
+//   p B TEXT       paste TEXT from the clipboard;  P B TEXT  the same with Shift+Insert
+//   d B X TEXT     drop TEXT at x = X pixels
+//   i B R L TEXT   input method commits TEXT replacing L%9 characters from R%9-4
+//   m B TEXT       input method composes TEXT (preedit)
+//   a B TEXT       accessibility sets the whole text
+//   A B S TEXT     accessibility inserts TEXT at S;  r B S E TEXT  replaces S..E;  x B S E  deletes
+//   w R TEXT       pastes TEXT repeated 2^(R%12) times into the message box
+//   o N            clicks option button N%3+1;  c  clicks the check box;  b  clicks the button
+//   t N            N%64+1 ticks
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tavendro {
+class Form1;
+}
+
+namespace tavendro::fuzz {
+
+enum class EventKind { Edit, Option, CheckBox, Click, Tick };
+
+class EventScript {
+public:
+    explicit EventScript(std::span<const std::uint8_t> bytes);
+
+    bool finished() const { return atEnd() && m_ticksLeft == 0; }
+    // Performs the next event (one tick of a run of ticks) and says what kind it was.
+    EventKind performNext(Form1& form);
+
+private:
+    bool atEnd() const { return m_next >= m_bytes.size(); }
+    std::uint8_t byte();
+    int box();
+    QString text();
+    EventKind performEdit(Form1& form, std::uint8_t letter);
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_next = 0;
+    int m_ticksLeft = 0;
+};
+
+} // namespace tavendro::fuzz

@@ -1,0 +1,223 @@
+#include "inputpaths.h"
+
+#include "window/form1.h"
+#include "window/labelwidget.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QWidget>
+
+namespace tavendro::robustness {
+
+namespace {
+
+struct KeyAndText {
+    Qt::Key key;
+    QString text;
+};
+
+// The key a keyboard reports with each code: Ctrl+letter for most control codes, the Latin-1
+// key for printable codes (Qt names letters by their upper case).
+Qt::Key keyOf(int code)
+{
+    switch (code) {
+    case 8:
+        return Qt::Key_Backspace;
+    case 9:
+        return Qt::Key_Tab;
+    case 10:
+        return Qt::Key_Enter;
+    case 13:
+        return Qt::Key_Return;
+    case 27:
+        return Qt::Key_Escape;
+    case 127:
+        return Qt::Key_Delete;
+    case 0:
+        return Qt::Key_At;
+    default:
+        break;
+    }
+    if (code < 0x20)
+        return code <= 26 ? Qt::Key(Qt::Key_A + code - 1) : Qt::Key(Qt::Key_At + code);
+    if (code >= 0x80 && code < 0xa0)
+        return Qt::Key_unknown;
+    if (code == 0xf7 || code == 0xff)
+        return Qt::Key(code);
+    const char16_t upper = QChar(char16_t(code)).toUpper().unicode();
+    return Qt::Key(upper <= 0xff ? upper : code);
+}
+
+KeyAndText keyAndText(int code, Qt::KeyboardModifiers modifiers, bool x11CtrlText)
+{
+    const Qt::Key key = keyOf(code);
+    if (x11CtrlText && (modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return { key, QString(QChar(char16_t(key - Qt::Key_A + 1))) };
+    return { key, QString(QChar(char16_t(code))) };
+}
+
+QAccessibleEditableTextInterface& editableText(QLineEdit& box)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    Q_ASSERT(accessible && accessible->editableTextInterface());
+    return *accessible->editableTextInterface();
+}
+
+} // namespace
+
+void typeCode(QWidget& widget, int code, Qt::KeyboardModifiers modifiers, bool x11CtrlText)
+{
+    const auto [key, text] = keyAndText(code, modifiers, x11CtrlText);
+    QTest::sendKeyEvent(QTest::Press, &widget, key, text, modifiers);
+    QTest::sendKeyEvent(QTest::Release, &widget, key, text, modifiers);
+}
+
+void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(&widget, key, modifiers);
+}
+
+void pasteFromClipboard(QLineEdit& box, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    box.paste();
+}
+
+void pasteWithShiftInsert(QLineEdit& box, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+}
+
+void dropText(QLineEdit& box, const QString& text, int x)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(x, box.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &drop);
+}
+
+void commitInputMethod(QLineEdit& box, const QString& commit, int replaceFrom, int replaceLength)
+{
+    QInputMethodEvent event;
+    event.setCommitString(commit, replaceFrom, replaceLength);
+    QCoreApplication::sendEvent(&box, &event);
+}
+
+void composeInputMethod(QLineEdit& box, const QString& preedit)
+{
+    const QList<QInputMethodEvent::Attribute> caret {
+        { QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1 },
+    };
+    QInputMethodEvent event(preedit, caret);
+    QCoreApplication::sendEvent(&box, &event);
+}
+
+void setTextAccessibly(QLineEdit& box, const QString& text)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    Q_ASSERT(accessible);
+    accessible->setText(QAccessible::Value, text);
+}
+
+void insertTextAccessibly(QLineEdit& box, int offset, const QString& text)
+{
+    editableText(box).insertText(offset, text);
+}
+
+void replaceTextAccessibly(QLineEdit& box, int start, int end, const QString& text)
+{
+    editableText(box).replaceText(start, end, text);
+}
+
+void deleteTextAccessibly(QLineEdit& box, int start, int end)
+{
+    editableText(box).deleteText(start, end);
+}
+
+QLineEdit& box(Form1& form, int number)
+{
+    auto* found = form.window().findChild<QLineEdit*>(QStringLiteral("Text%1").arg(number));
+    Q_ASSERT(found);
+    return *found;
+}
+
+void clickButton(Form1& form, const char* name)
+{
+    auto* found = form.window().findChild<QAbstractButton*>(QString::fromLatin1(name));
+    Q_ASSERT(found);
+    found->click();
+}
+
+QString digitStringProblem(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("is empty");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return QStringLiteral("holds U+%1 at %2").arg(int(c), 4, 16, QChar(u'0')).arg(i);
+    }
+    return {};
+}
+
+int expectedComponent(const QString& digits)
+{
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == u'0')
+        ++first;
+    const QStringView significant = QStringView(digits).sliced(first);
+    if (significant.size() > 3)
+        return 255;
+    return std::min(significant.isEmpty() ? 0 : significant.toInt(), 255);
+}
+
+QColor drawnBannerBackground(Form1& form)
+{
+    auto* banner = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"));
+    Q_ASSERT(banner);
+    const QString caption = banner->text();
+    banner->setCaption(QString());
+    const QImage shown = banner->grab().toImage();
+    banner->setCaption(caption);
+    return shown.pixelColor(0, 0);
+}
+
+QString bannerDrawProblem(Form1& form)
+{
+    auto* banner = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"));
+    Q_ASSERT(banner);
+    const QImage shown = banner->grab().toImage();
+    if (shown.size() != banner->size() * banner->devicePixelRatio())
+        return QStringLiteral("grabbed %1x%2").arg(shown.width()).arg(shown.height());
+    const QRgb background = drawnBannerBackground(form).rgb();
+    bool anyBackground = false;
+    bool anyGlyph = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool isBackground = shown.pixel(x, y) == background;
+            anyBackground |= isBackground;
+            anyGlyph |= !isBackground;
+        }
+    }
+    if (!anyBackground)
+        return QStringLiteral("no pixel shows the background");
+    if (!anyGlyph && !banner->text().trimmed().isEmpty())
+        return QStringLiteral("its caption drew nothing");
+    return {};
+}
+
+} // namespace tavendro::robustness

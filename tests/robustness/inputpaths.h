@@ -1,0 +1,51 @@
+#pragma once
+
+// Every way the user can put text into a box or take it out, driven through the real widgets as
+// the platform would deliver it, and the checks that must hold after any of them. Shared by the
+// bad-input tests and the event fuzzer.
+
+#include <QColor>
+#include <QString>
+#include <Qt>
+
+class QLineEdit;
+class QWidget;
+
+namespace tavendro {
+class Form1;
+}
+
+namespace tavendro::robustness {
+
+// A character code 0..255 typed on a keyboard: the key and the text a platform reports for it.
+// With x11CtrlText, Ctrl+letter carries its control code as text, as X11 sends it.
+void typeCode(QWidget& widget, int code, Qt::KeyboardModifiers modifiers, bool x11CtrlText = false);
+// A key that edits or moves rather than types: arrows, Home, End, Backspace, Delete, Insert...
+void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+void pasteFromClipboard(QLineEdit& box, const QString& text);
+void pasteWithShiftInsert(QLineEdit& box, const QString& text);
+void dropText(QLineEdit& box, const QString& text, int x);
+void commitInputMethod(
+    QLineEdit& box, const QString& commit, int replaceFrom = 0, int replaceLength = 0);
+void composeInputMethod(QLineEdit& box, const QString& preedit);
+void setTextAccessibly(QLineEdit& box, const QString& text);
+void insertTextAccessibly(QLineEdit& box, int offset, const QString& text);
+void replaceTextAccessibly(QLineEdit& box, int start, int end, const QString& text);
+void deleteTextAccessibly(QLineEdit& box, int start, int end);
+
+QLineEdit& box(Form1& form, int number); // Text1..Text4
+void clickButton(Form1& form, const char* name);
+
+// Empty when text is a non-empty string of the digits 0..9, else what is wrong with it.
+QString digitStringProblem(const QString& text);
+// The colour a click paints for these box texts: leading zeros allowed, above 255 taken as 255.
+int expectedComponent(const QString& digits);
+
+// The banner's background as drawn: grabbed with its caption set aside, so no glyph covers it.
+QColor drawnBannerBackground(Form1& form);
+// Grabs the banner as it shows now; empty when it drew its caption in its text colour over its
+// background, else what is wrong.
+QString bannerDrawProblem(Form1& form);
+
+} // namespace tavendro::robustness
