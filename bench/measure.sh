@@ -48,34 +48,46 @@ scale() { awk -v a="$1" -v f="$2" -v d="$3" 'BEGIN { printf "%.*f", d, a * f }';
 rows=()
 row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
 
-# Start-up and memory: each program started in turn, several times.
+# Start-up and memory: each program started in turn, several times. The bare window loads no
+# fonts; the one with a label does, as every window with text must.
+launch() {
+    case $1 in
+    tavendro) "$drivers/bench_launch" 1000 "$tavendro" ;;
+    floor) "$drivers/bench_launch" 1000 "$drivers/bench_floor_window" ;;
+    label) "$drivers/bench_launch" 1000 "$drivers/bench_floor_window" --label ;;
+    esac
+}
+
 startup() {
-    local name
+    local name line
     for _ in $(seq "$runs"); do
-        for name in tavendro floor; do
-            local program=$tavendro
-            [[ $name == floor ]] && program=$drivers/bench_floor_window
-            local line
-            line=$("$drivers/bench_launch" 1000 "$program")
+        for name in tavendro floor label; do
+            line=$(launch "$name")
             field "$line" map_ms >>"$work/$name.map"
             field "$line" hwm_kb >>"$work/$name.hwm"
         done
     done
-    local t f
-    t=$(median <"$work/tavendro.map") f=$(median <"$work/floor.map")
+    local t f l
+    t=$(median <"$work/tavendro.map") f=$(median <"$work/floor.map") l=$(median <"$work/label.map")
     row "startup: process start to window mapped (ms)" "$t" "$f" "$(ratio "$t" "$f")" "<= 1.10x" \
         "$(verdict "$t" "$f" 1.10)"
-    t=$(median <"$work/tavendro.hwm") f=$(median <"$work/floor.hwm")
+    row "startup: against a window with one label (ms)" "$t" "$l" "$(ratio "$t" "$l")" "" ""
+    t=$(median <"$work/tavendro.hwm") f=$(median <"$work/floor.hwm") l=$(median <"$work/label.hwm")
     row "memory: peak RSS after 1 s (MB)" "$(scale "$t" 0.001 1)" "$(scale "$f" 0.001 1)" \
         "$(ratio "$t" "$f")" "<= 1.10x" "$(verdict "$t" "$f" 1.10)"
+    row "memory: against a window with one label (MB)" "$(scale "$t" 0.001 1)" \
+        "$(scale "$l" 0.001 1)" "$(ratio "$t" "$l")" "" ""
 }
 
 # CPU: Alternate with Auto Change against a label moved and recoloured once a frame.
 cpu() {
     local name line
     for _ in $(seq "$runs"); do
-        for name in tavendro floor; do
-            line=$("$drivers/bench_${name}_cpu" "$cpu_seconds")
+        for name in tavendro floor plain; do
+            case $name in
+            plain) line=$("$drivers/bench_tavendro_cpu" "$cpu_seconds" plain) ;;
+            *) line=$("$drivers/bench_${name}_cpu" "$cpu_seconds") ;;
+            esac
             field "$line" cpu_s >>"$work/$name.cpu"
             field "$line" ticks_per_s >>"$work/$name.rate"
         done
@@ -85,6 +97,9 @@ cpu() {
     tr=$(median <"$work/tavendro.rate") fr=$(median <"$work/floor.rate")
     row "CPU: seconds over ${cpu_seconds} s, Alternate + Auto Change" "$t" "$f" "$(ratio "$t" "$f")" \
         "<= 1.25x" "$(verdict "$t" "$f" 1.25)"
+    local p
+    p=$(median <"$work/plain.cpu")
+    row "CPU: seconds over ${cpu_seconds} s, Alternate alone" "$p" "$f" "$(ratio "$p" "$f")" "" ""
     row "CPU: ticks delivered a second" "$tr" "$fr" "$(ratio "$tr" "$fr")" "same rate" \
         "$(awk -v a="$tr" -v b="$fr" 'BEGIN { d = a / b - 1; print (d < 0.02 && d > -0.02) ? "met" : "MISSED" }')"
 }

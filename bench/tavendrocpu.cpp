@@ -1,6 +1,6 @@
 // The real window with "Alternate" selected and "Auto Change" ticked, driven by its own timer:
 // prints the CPU time over a run and the ticks delivered a second.
-// Usage: bench_tavendro_cpu SECONDS
+// Usage: bench_tavendro_cpu SECONDS [plain]   ("plain" leaves "Auto Change" unticked)
 
 #include "support.h"
 #include "window/form1.h"
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     if (!bench::showAndWait(form.window()))
         return 1;
     form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
-    form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
+    if (!(argc > 2 && std::strcmp(argv[2], "plain") == 0))
+        form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
     bench::measureCpu(seconds, ticks);
     return 0;
 }
