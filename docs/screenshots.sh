@@ -28,8 +28,9 @@ for _ in $(seq 100); do
     [[ -s $scratch/display ]] && break
     sleep 0.1
 done
-export DISPLAY=":$(head -n1 "$scratch/display")"
-export XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb
+[[ -s $scratch/display ]] || { cat "$scratch/xvfb.log"; exit 1; }
+DISPLAY=":$(head -n1 "$scratch/display")"
+export DISPLAY XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb
 
 # Clicks at a point given in 96-dpi pixels of the client area, scaled like the window; a third
 # argument clicks that many times.

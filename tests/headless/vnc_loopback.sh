@@ -111,7 +111,7 @@ check_loopback_only() {
     for address in $others; do
         answers "$address" && fail "port $port answers on $address"
     done
-    echo "refused on:" ${others:-(no other address)}
+    echo "refused on: $(tr '\n' ' ' <<<"${others:-(no other address)}")"
     local listening
     listening=$(ss -Hltn "sport = :$port" | awk '{print $4}')
     [[ -n $listening ]] || fail "nothing listens on port $port"
