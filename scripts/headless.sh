@@ -104,7 +104,7 @@ The VNC server listens on 127.0.0.1 only (and [::1]), port $vnc_port: no other m
   From another machine:   ssh -L $vnc_port:localhost:$vnc_port $(hostname)
                           then copy $private/passwd there and run the same viewer command with the copy.
 The password is random and for this run only; its file is removed when this ends.
-Press Ctrl+C to stop, or close the window.
+There is no window manager on it: press Ctrl+C here to stop the program and the display.
 EOF
 
 status=0
