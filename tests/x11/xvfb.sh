@@ -1,6 +1,8 @@
 # Sourced by the real-window tests: starts a private Xvfb and stops it, and the program, on exit.
 # After sourcing: DISPLAY is set; start_tavendro PROGRAM starts it and sets TAVENDRO_PID and
-# TAVENDRO_WINDOW (the X window id found by its title).
+# TAVENDRO_WINDOW (the X window id found by its title); focus_tavendro gives it the keyboard.
+# Helpers that start daemons of their own add their ids to HELPER_PIDS: they are stopped after
+# the program and before the X server, the last started first.
 
 set -euo pipefail
 
@@ -8,11 +10,18 @@ set -euo pipefail
 XVFB_DIR=$(mktemp -d "$TMPDIR/tavendro-x11.XXXXXX")
 XVFB_PID=
 TAVENDRO_PID=
+HELPER_PIDS=()
 
 stop_x11() {
     local status=$?
     set +e
-    for pid in $TAVENDRO_PID $XVFB_PID; do
+    local pids=("$TAVENDRO_PID")
+    for ((i = ${#HELPER_PIDS[@]} - 1; i >= 0; i--)); do
+        pids+=("${HELPER_PIDS[i]}")
+    done
+    pids+=("$XVFB_PID")
+    for pid in "${pids[@]}"; do
+        [[ -n $pid ]] || continue
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
@@ -44,4 +53,9 @@ start_tavendro() {
     echo "the window \"Tavendro, version 1.0\" did not appear"
     cat "$XVFB_DIR/tavendro.log"
     exit 1
+}
+
+# There is no window manager to hand out the keyboard: give the window the X input focus.
+focus_tavendro() {
+    xdotool windowfocus --sync "$TAVENDRO_WINDOW"
 }

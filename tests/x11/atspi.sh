@@ -1,0 +1,60 @@
+# Sourced after xvfb.sh by tests that read the window through the accessibility bus, as a screen
+# reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on it, and makes
+# Qt publish its accessibility tree; the program must be started after it. atspi COMMAND ...
+# runs the client in atspi.py (see there for the commands) against the running program.
+
+start_atspi() {
+    # Our own session bus, which activates nothing: every daemon on it is one we started and
+    # stop, and the program never autolaunches a bus that would outlive the test.
+    cat >"$XVFB_DIR/session-bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$XVFB_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$XVFB_DIR/session-bus.conf" --nofork --nopidfile --print-address=4 \
+        4>"$XVFB_DIR/session-bus" 2>"$XVFB_DIR/session-bus.log" &
+    HELPER_PIDS+=($!)
+    for _ in $(seq 100); do
+        [[ -s $XVFB_DIR/session-bus ]] && break
+        sleep 0.05
+    done
+    [[ -s $XVFB_DIR/session-bus ]] || {
+        echo "the D-Bus session did not start"
+        cat "$XVFB_DIR/session-bus.log"
+        exit 1
+    }
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$XVFB_DIR/session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
+
+    # The launcher starts the accessibility bus and ends it when it is stopped itself; the
+    # registry that bus activates leaves when the bus goes.
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$XVFB_DIR/at-spi.log" 2>&1 &
+    HELPER_PIDS+=($!)
+    local owned=
+    for _ in $(seq 100); do
+        owned=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus \
+            2>/dev/null) || true
+        [[ $owned == *true* ]] && break
+        sleep 0.05
+    done
+    [[ $owned == *true* ]] || {
+        echo "the AT-SPI bus did not start"
+        cat "$XVFB_DIR/at-spi.log"
+        exit 1
+    }
+
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Debian's pyatspi lives in the system interpreter, not in whatever python3 is first on PATH.
+atspi() {
+    /usr/bin/python3 "$TAVENDRO_TESTS/x11/atspi.py" --pid "$TAVENDRO_PID" "$@"
+}
