@@ -110,11 +110,17 @@ EventKind EventScript::performNext(Form1& form)
 
 EventKind EventScript::performEdit(Form1& form, std::uint8_t letter)
 {
-    QLineEdit& edit = robustness::box(form, box());
+    const int number = box();
+    QLineEdit& edit = robustness::box(form, number);
     switch (letter) {
     case 'k': {
         const std::uint8_t bits = byte();
-        typeCode(edit, byte(), modifiersOf(bits), bits & 8);
+        const std::uint8_t code = byte();
+        typeCode(edit, code, modifiersOf(bits), bits & 8);
+        // Delete is a key of its own that types nothing: it edits without a key press.
+        const bool digit = code >= '0' && code <= '9' && !(bits & 1);
+        if (number <= 3 && !digit && code != 127)
+            return EventKind::DiscardedKey;
         break;
     }
     case 'e': {

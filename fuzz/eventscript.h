@@ -30,7 +30,8 @@ class Form1;
 
 namespace tavendro::fuzz {
 
-enum class EventKind { Edit, Option, CheckBox, Click, Tick };
+// DiscardedKey: a key whose character the key filter of a colour box must discard.
+enum class EventKind { Edit, DiscardedKey, Option, CheckBox, Click, Tick };
 
 class EventScript {
 public:

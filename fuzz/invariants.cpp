@@ -54,6 +54,8 @@ QString describe(const QColor& colour)
 
 void Invariants::before(Form1& form)
 {
+    for (int number = 1; number <= 3; ++number)
+        m_boxes[number - 1] = box(form, number).text();
     m_left = form.Label4.left();
     m_direction = direction(form);
 }
@@ -64,6 +66,10 @@ QString Invariants::brokenAfter(Form1& form, EventKind kind) const
         const QString problem = digitStringProblem(box(form, number).text());
         if (!problem.isEmpty())
             return QStringLiteral("Text%1 %2").arg(number).arg(problem);
+        if (kind == EventKind::DiscardedKey && box(form, number).text() != m_boxes[number - 1])
+            return QStringLiteral("a discarded key changed Text%1 from %2 to %3")
+                .arg(number)
+                .arg(m_boxes[number - 1], box(form, number).text());
     }
     const auto* banner = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"));
     if (banner->text() != form.Text4.text())

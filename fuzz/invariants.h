@@ -23,6 +23,7 @@ private:
     QString brokenAfterTick(Form1& form) const;
     QString brokenAfterClick(Form1& form) const;
 
+    QString m_boxes[3]; // Text1..Text3 before the event
     float m_left = 0.0f;
     int m_direction = 0; // the option selected for the event: 0 for none, else 1..3
 };

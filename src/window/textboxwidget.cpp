@@ -66,7 +66,7 @@ bool TextBoxWidget::raiseKeyPress(std::int16_t& keyAscii) const
 
 void TextBoxWidget::filterInsertion(QString& input, int& pos)
 {
-    if (m_programWrite) {
+    if (m_programWrite || m_keyPressesRaised) {
         m_accepted = input;
         return;
     }
@@ -141,7 +141,29 @@ void TextBoxWidget::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    // Printable text reaches the insertion filter; keys that type nothing work as usual.
+    if (!text.isEmpty() && text.front().category() != QChar::Other_Control) {
+        // Typed characters raise their key press before the line edit sees them, so a key whose
+        // characters are all discarded leaves the text, and any selection in it, untouched.
+        // Delete and the C1 controls type nothing and keep their usual meaning.
+        QString kept;
+        for (const QChar typed : text) {
+            auto keyAscii = static_cast<std::int16_t>(typed.unicode());
+            if (raiseKeyPress(keyAscii))
+                kept.append(QChar(static_cast<char16_t>(keyAscii)));
+        }
+        if (kept.isEmpty()) {
+            event->accept();
+            return;
+        }
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), kept,
+            event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        const bool outer = std::exchange(m_keyPressesRaised, true);
+        QLineEdit::keyPressEvent(&typed);
+        m_keyPressesRaised = outer;
+        event->setAccepted(typed.isAccepted());
+        return;
+    }
+    // Keys that type nothing work as usual.
     QLineEdit::keyPressEvent(event);
 }
 

@@ -48,6 +48,7 @@ private:
     QString m_accepted; // the text as last accepted, to find what an edit inserted
     QString m_reported; // the text as last reported by changed()
     bool m_programWrite = false;
+    bool m_keyPressesRaised = false; // a typed key already went through the key filter
 };
 
 } // namespace tavendro

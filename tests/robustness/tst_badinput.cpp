@@ -118,13 +118,18 @@ void BadInputTest::everyKeyCode_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("ctrl");
     QTest::addColumn<bool>("x11CtrlText");
+    QTest::addColumn<bool>("overSelection");
 
     for (int code = 0; code <= 255; ++code) {
-        QTest::addRow("code %d", code) << code << false << false;
-        QTest::addRow("code %d with Ctrl", code) << code << true << false;
-        if (QChar(char16_t(code)).isLetter() && code < 0x80)
-            QTest::addRow("code %d with Ctrl, sent as its control code", code)
-                << code << true << true;
+        for (const bool overSelection : { false, true }) {
+            const char* where = overSelection ? " over a selection" : "";
+            QTest::addRow("code %d%s", code, where) << code << false << false << overSelection;
+            QTest::addRow("code %d with Ctrl%s", code, where)
+                << code << true << false << overSelection;
+            if (QChar(char16_t(code)).isLetter() && code < 0x80)
+                QTest::addRow("code %d with Ctrl, sent as its control code%s", code, where)
+                    << code << true << true << overSelection;
+        }
     }
 }
 
@@ -133,12 +138,24 @@ void BadInputTest::everyKeyCode()
     QFETCH(int, code);
     QFETCH(bool, ctrl);
     QFETCH(bool, x11CtrlText);
+    QFETCH(bool, overSelection);
 
     QLineEdit& edit = box(*m_form, 1 + code % 3);
-    const QString before = edit.text();
+    edit.setText(QStringLiteral("123"));
+    if (overSelection)
+        edit.setSelection(1, 1);
     typeCode(edit, code, ctrl ? Qt::ControlModifier : Qt::NoModifier, x11CtrlText);
-    const bool digitTyped = !ctrl && code >= '0' && code <= '9';
-    QCOMPARE(edit.text(), digitTyped ? before + QChar(char16_t(code)) : before);
+    if (code == 127 && !ctrl) {
+        // Delete types nothing: it deletes, with no key press to discard it.
+        QCOMPARE(edit.text(), overSelection ? QStringLiteral("13") : QStringLiteral("123"));
+    } else if (!ctrl && code >= '0' && code <= '9') {
+        const QString digit { QChar(char16_t(code)) };
+        QCOMPARE(edit.text(), overSelection ? "1" + digit + "3" : "123" + digit);
+    } else {
+        // A discarded key does nothing at all: not even the selection it would replace goes.
+        QCOMPARE(edit.text(), QStringLiteral("123"));
+        QCOMPARE(edit.selectedText(), overSelection ? QStringLiteral("2") : QString());
+    }
     verifyBoxesThenTickAndDraw();
 }
 
