@@ -58,3 +58,10 @@ CONF
 atspi() {
     /usr/bin/python3 "$TAVENDRO_TESTS/x11/atspi.py" --pid "$TAVENDRO_PID" "$@"
 }
+
+# A real mouse click at the middle of the control that AT-SPI finds by NAME (and ROLE).
+click_control() {
+    local x y width height
+    read -r x y width height < <(atspi extents "$1" ${2:+--role "$2"})
+    xdotool mousemove --sync $((x + width / 2)) $((y + height / 2)) click 1
+}
