@@ -8,6 +8,7 @@
 #include "window/textboxwidget.h"
 #include "window/twips.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHash>
@@ -84,8 +85,20 @@ std::vector<const ControlSpec*> inTabOrder()
     return ordered;
 }
 
+// A plain top-level widget reaches assistive technology as a client area; announced as a window,
+// a screen reader names it by its caption when it becomes active.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (className == QLatin1String("QWidget") && widget && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
 std::unique_ptr<QWidget> buildWindow()
 {
+    [[maybe_unused]] static const bool factoryInstalled
+        = (QAccessible::installFactory(accessibleWindow), true);
     const FormSpec& form = formSpec();
     auto window = std::make_unique<QWidget>();
     window->setObjectName(toQString(form.name));

@@ -60,7 +60,8 @@ def controls_below_window(app):
 def main():
     app = atspi.find_application(int(sys.argv[1]))
     check(app.childCount == 1, f"the program shows {app.childCount} windows, expected 1")
-    check(app[0].name == "Tavendro, version 1.0", f"the window is named {app[0].name!r}")
+    window = (atspi.role(app[0]), app[0].name)
+    check(window == ("frame", "Tavendro, version 1.0"), f"the window is {window}")
 
     found = controls_below_window(app)
     pairs = [(role, name) for role, name, _ in found]

@@ -39,6 +39,13 @@ for _ in $(seq 100); do
 done
 [[ -s $XVFB_DIR/display ]] || { echo "Xvfb did not start"; cat "$XVFB_DIR/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+# The number can come before the server takes connections: wait until a client gets through.
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer"; cat "$XVFB_DIR/xvfb.log"; exit 1; }
 export XDG_RUNTIME_DIR="$XVFB_DIR"
 
 start_tavendro() {
@@ -51,7 +58,7 @@ start_tavendro() {
         sleep 0.1
     done
     echo "the window \"Tavendro, version 1.0\" did not appear"
-    cat "$XVFB_DIR/tavendro.log"
+    cat "$XVFB_DIR/tavendro.log" "$XVFB_DIR/xvfb.log"
     exit 1
 }
 
