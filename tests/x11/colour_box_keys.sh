@@ -26,9 +26,10 @@ steps=(
     "key:End type:7                  | 07"
 )
 for step in "${steps[@]}"; do
-    keys=$(xargs <<<"${step%%|*}")
+    read -r -a actions <<<"${step%%|*}"
+    keys=${actions[*]}
     expected=$(xargs <<<"${step#*|}")
-    for action in $keys; do
+    for action in "${actions[@]}"; do
         case $action in
         type:*) xdotool type --delay 10 -- "${action#type:}" ;;
         key:*) xdotool key --delay 10 "${action#key:}" ;;

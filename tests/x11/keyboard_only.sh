@@ -30,10 +30,11 @@ steps=(
 )
 for step in "${steps[@]}"; do
     IFS='|' read -r keys focus check <<<"$step"
-    keys=$(xargs <<<"$keys")
+    read -r -a key_list <<<"$keys"
+    keys=${key_list[*]}
     focus=$(xargs <<<"$focus")
     read -r -a check <<<"$check"
-    [[ -z $keys ]] || xdotool key --delay 10 $keys
+    [[ -z $keys ]] || xdotool key --delay 10 "${key_list[@]}"
     atspi focused --wait "$focus" >/dev/null || { echo "after: ${keys:-the start}"; exit 1; }
     case ${check[0]:-} in
     text) atspi text "${check[1]}" --wait "${check[2]}" >/dev/null ;;

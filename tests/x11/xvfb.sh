@@ -30,22 +30,36 @@ stop_x11() {
 }
 trap stop_x11 EXIT
 
-# -displayfd picks a free display number, so tests can run side by side.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XVFB_DIR/display" 2>"$XVFB_DIR/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [[ -s $XVFB_DIR/display ]] && break
-    sleep 0.1
-done
-[[ -s $XVFB_DIR/display ]] || { echo "Xvfb did not start"; cat "$XVFB_DIR/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
-# The number can come before the server takes connections: wait until a client gets through.
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer"; cat "$XVFB_DIR/xvfb.log"; exit 1; }
+# A display number of our own, well above the ones desktops and other tools take. Xvfb's lock file
+# settles a race with a test that picked the same number: the loser exits and tries another. With
+# -displayfd, Xvfb writes the number once it takes connections.
+start_xvfb() {
+    local display
+    for _ in $(seq 20); do
+        display=$((RANDOM % 900 + 100))
+        [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
+        : >"$XVFB_DIR/display"
+        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+            3>"$XVFB_DIR/display" 2>"$XVFB_DIR/xvfb.log" &
+        XVFB_PID=$!
+        for _ in $(seq 100); do
+            [[ -s $XVFB_DIR/display ]] && break
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [[ -s $XVFB_DIR/display ]] && xdpyinfo -display ":$display" >/dev/null 2>&1; then
+            export DISPLAY=":$display"
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    done
+    echo "Xvfb did not start"
+    cat "$XVFB_DIR/xvfb.log"
+    exit 1
+}
+start_xvfb
 export XDG_RUNTIME_DIR="$XVFB_DIR"
 
 start_tavendro() {
