@@ -32,14 +32,15 @@ trap stop_x11 EXIT
 
 # A display number of our own, well above the ones desktops and other tools take. Xvfb's lock file
 # settles a race with a test that picked the same number: the loser exits and tries another. With
-# -displayfd, Xvfb writes the number once it takes connections.
+# -displayfd, Xvfb writes the number once it takes connections. -noreset: a server resets when its
+# last client leaves, refusing connections meanwhile, and the check here and the helpers leave.
 start_xvfb() {
     local display
     for _ in $(seq 20); do
         display=$((RANDOM % 900 + 100))
         [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
         : >"$XVFB_DIR/display"
-        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
             3>"$XVFB_DIR/display" 2>"$XVFB_DIR/xvfb.log" &
         XVFB_PID=$!
         for _ in $(seq 100); do
