@@ -5,7 +5,9 @@
 
 #include "window/form1.h"
 
+#include <QColor>
 #include <QWidget>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -27,6 +29,15 @@ inline std::unique_ptr<Form1> makeForm(std::vector<float> randomValues = { 0.5f 
     auto form = std::make_unique<Form1>(scriptedRandom(std::move(randomValues)));
     form->Timer1.setEnabled(false);
     return form;
+}
+
+// Styles tint a frame's inside a little, so a frame shows its colour only nearly.
+inline bool nearColour(const QColor& actual, const QColor& expected)
+{
+    constexpr int kTolerance = 8;
+    return std::abs(actual.red() - expected.red()) <= kTolerance
+        && std::abs(actual.green() - expected.green()) <= kTolerance
+        && std::abs(actual.blue() - expected.blue()) <= kTolerance;
 }
 
 template <typename T> T& child(Form1& form, const char* name)

@@ -2,11 +2,11 @@
 
 #include "window/colourconversion.h"
 #include "window/frametimer.h"
+#include "window/framewidget.h"
 #include "window/labelwidget.h"
 #include "window/textboxwidget.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QRadioButton>
 
 namespace tavendro {
@@ -62,7 +62,7 @@ void Label::setForeColor(ColourValue colour)
     m_widget->setForeColour(toQColor(colour));
 }
 
-Frame::Frame(QGroupBox& widget, float width)
+Frame::Frame(FrameWidget& widget, float width)
     : m_widget(&widget)
     , m_width(width)
 {
@@ -73,18 +73,9 @@ float Frame::width() const
     return m_width;
 }
 
-ColourValue Frame::backColor() const
-{
-    return fromQColor(m_widget->palette().color(QPalette::Window));
-}
+ColourValue Frame::backColor() const { return fromQColor(m_widget->backColour()); }
 
-void Frame::setBackColor(ColourValue colour)
-{
-    QPalette palette = m_widget->palette();
-    palette.setColor(QPalette::Window, toQColor(colour));
-    m_widget->setPalette(palette);
-    m_widget->setAutoFillBackground(true);
-}
+void Frame::setBackColor(ColourValue colour) { m_widget->setBackColour(toQColor(colour)); }
 
 OptionButton::OptionButton(QRadioButton& widget)
     : m_widget(&widget)

@@ -9,12 +9,12 @@
 #include <QString>
 
 class QCheckBox;
-class QGroupBox;
 class QRadioButton;
 
 namespace tavendro {
 
 class FrameTimer;
+class FrameWidget;
 class LabelWidget;
 class TextBoxWidget;
 
@@ -48,14 +48,14 @@ private:
 
 class Frame {
 public:
-    Frame(QGroupBox& widget, float width);
+    Frame(FrameWidget& widget, float width);
 
     float width() const;
     ColourValue backColor() const;
     void setBackColor(ColourValue colour);
 
 private:
-    QGroupBox* m_widget;
+    FrameWidget* m_widget;
     float m_width;
 };
 

@@ -3,6 +3,7 @@
 #include "window/checkboxwidget.h"
 #include "window/commandbuttonwidget.h"
 #include "window/frametimer.h"
+#include "window/framewidget.h"
 #include "window/labelwidget.h"
 #include "window/layout.h"
 #include "window/textboxwidget.h"
@@ -39,7 +40,7 @@ QObject* createControl(const ControlSpec& spec, QWidget* container)
         return box;
     }
     case ControlKind::Frame:
-        return new QGroupBox(text, container);
+        return new FrameWidget(text, container);
     case ControlKind::OptionButton:
         return new QRadioButton(text, container);
     case ControlKind::CheckBox:
@@ -170,7 +171,7 @@ Form1::Form1(RandomSequence::Generator generator)
     , Text3(control<TextBoxWidget>(*m_window, "Text3"))
     , Text4(control<TextBoxWidget>(*m_window, "Text4"))
     , Label4(control<LabelWidget>(*m_window, "Label4"), widthOf("Label4"))
-    , Frame2(control<QGroupBox>(*m_window, "Frame2"), widthOf("Frame2"))
+    , Frame2(control<FrameWidget>(*m_window, "Frame2"), widthOf("Frame2"))
     , Option1(control<QRadioButton>(*m_window, "Option1"))
     , Option2(control<QRadioButton>(*m_window, "Option2"))
     , Option3(control<QRadioButton>(*m_window, "Option3"))

@@ -50,13 +50,6 @@ void send(QWidget& widget, const KeyStep& step)
     QTest::sendKeyEvent(QTest::Release, &widget, step.key, step.text, step.modifiers);
 }
 
-bool nearColour(const QColor& actual, const QColor& expected)
-{
-    constexpr int kTolerance = 8; // styles tint a frame's inside a little
-    return std::abs(actual.red() - expected.red()) <= kTolerance
-        && std::abs(actual.green() - expected.green()) <= kTolerance
-        && std::abs(actual.blue() - expected.blue()) <= kTolerance;
-}
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include "window/labelwidget.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
 
@@ -31,9 +30,10 @@ void select(Form1& form, Mode mode)
     child<QRadioButton>(form, names[static_cast<int>(mode)]).click();
 }
 
-QColor frameBackground(Form1& form)
+QColor panelMiddle(Form1& form)
 {
-    return child<QGroupBox>(form, "Frame2").palette().color(QPalette::Window);
+    const QImage panel = child<QWidget>(form, "Frame2").grab().toImage();
+    return panel.pixelColor(panel.width() / 2, panel.height() / 2);
 }
 
 } // namespace
@@ -224,7 +224,7 @@ void TickTest::autoChangePaintsPanelAndBannerAlike()
     QCOMPARE(form->state.BackRed, 0);
     QCOMPARE(form->state.BackGreen, 127);
     QCOMPARE(form->state.BackBlue, 254);
-    QCOMPARE(frameBackground(*form), QColor(0, 127, 254));
+    QVERIFY(nearColour(panelMiddle(*form), QColor(0, 127, 254)));
 
     Timer1_Timer(*form);
     QCOMPARE(form->Frame2.backColor(), ComposeColour(25, 51, 76));

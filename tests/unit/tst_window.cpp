@@ -19,14 +19,6 @@ using namespace tavendro::test;
 
 namespace {
 
-// Styles tint a frame's inside a little.
-bool nearColour(const QColor& actual, const QColor& expected)
-{
-    constexpr int kTolerance = 8;
-    return std::abs(actual.red() - expected.red()) <= kTolerance
-        && std::abs(actual.green() - expected.green()) <= kTolerance
-        && std::abs(actual.blue() - expected.blue()) <= kTolerance;
-}
 
 double expectedScale()
 {
