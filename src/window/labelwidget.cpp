@@ -4,7 +4,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace tavendro {
 
@@ -35,6 +38,26 @@ bool layoutLines(QTextLayout& layout, const QRect& box)
     return full;
 }
 
+// The lines of the caption that can show in the label's box, and none further.
+std::unique_ptr<QTextLayout> layoutVisibleText(const QLabel& label)
+{
+    QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QString& caption = label.text();
+    const QRect box = label.contentsRect();
+    std::unique_ptr<QTextLayout> layout;
+    // Grow the laid-out prefix until the box is full or the caption ends.
+    for (qsizetype chars = std::min(caption.size(), kFirstChunk);;
+         chars = std::min({ caption.size(), chars * 4, kMostChars })) {
+        // A line feed breaks the line, as in the toolkit's own text drawing.
+        layout = std::make_unique<QTextLayout>(
+            caption.left(chars).replace(u'\n', QChar::LineSeparator), label.font());
+        layout->setTextOption(option);
+        if (layoutLines(*layout, box) || chars == caption.size() || chars == kMostChars)
+            return layout;
+    }
+}
+
 } // namespace
 
 LabelWidget::LabelWidget(QWidget* parent)
@@ -50,7 +73,7 @@ LabelWidget::~LabelWidget() = default;
 void LabelWidget::setCaption(const QString& caption)
 {
     setText(caption);
-    m_layout.reset();
+    m_mask = QImage();
     update();
 }
 
@@ -78,48 +101,63 @@ void LabelWidget::setForeColour(const QColor& colour)
     }
 }
 
-const QTextLayout& LabelWidget::visibleLayout()
+const QImage& LabelWidget::textMask()
 {
-    if (m_layout)
-        return *m_layout;
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QString& caption = text();
-    const QRect box = contentsRect();
-    // Grow the laid-out prefix until the box is full or the caption ends.
-    for (qsizetype chars = std::min(caption.size(), kFirstChunk);;
-         chars = std::min({ caption.size(), chars * 4, kMostChars })) {
-        // A line feed breaks the line, as in the toolkit's own text drawing.
-        m_layout = std::make_unique<QTextLayout>(
-            caption.left(chars).replace(u'\n', QChar::LineSeparator), font());
-        m_layout->setCacheEnabled(true);
-        m_layout->setTextOption(option);
-        if (layoutLines(*m_layout, box) || chars == caption.size() || chars == kMostChars)
-            break;
-    }
-    return *m_layout;
+    const qreal ratio = devicePixelRatioF();
+    if (!m_mask.isNull() && m_mask.devicePixelRatio() == ratio)
+        return m_mask;
+    QImage coverage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(ratio);
+    coverage.fill(Qt::transparent);
+    QPainter painter(&coverage);
+    painter.setClipRect(contentsRect());
+    painter.setPen(Qt::black);
+    layoutVisibleText(*this)->draw(&painter, QPointF());
+    painter.end();
+    m_mask = coverage.convertToFormat(QImage::Format_Alpha8);
+    m_mask.setDevicePixelRatio(ratio);
+    return m_mask;
 }
 
-void LabelWidget::paintEvent(QPaintEvent* event)
+void LabelWidget::paintEvent(QPaintEvent*)
 {
+    const QImage& mask = textMask();
+    if (m_shown.size() != mask.size()) {
+        m_shown = QImage(mask.size(), QImage::Format_RGB32);
+        m_shown.setDevicePixelRatio(mask.devicePixelRatio());
+    }
+    // Each coverage value's colour, mixed once; then every pixel is a look-up.
+    const QColor back = m_back.value_or(palette().color(QPalette::Window));
+    const QColor fore = m_fore.value_or(palette().color(QPalette::WindowText));
+    std::array<QRgb, 256> mixed {};
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        const auto mix = [coverage](int text, int background) {
+            return (text * coverage + background * (255 - coverage) + 127) / 255;
+        };
+        mixed[coverage] = qRgb(mix(fore.red(), back.red()), mix(fore.green(), back.green()),
+            mix(fore.blue(), back.blue()));
+    }
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* coverage = mask.constScanLine(y);
+        auto* pixel = reinterpret_cast<QRgb*>(m_shown.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            pixel[x] = mixed[coverage[x]];
+    }
     QPainter painter(this);
-    painter.fillRect(event->rect(), m_back.value_or(palette().color(QPalette::Window)));
+    painter.drawImage(0, 0, m_shown);
     drawFrame(&painter);
-    painter.setClipRect(contentsRect() & event->rect());
-    painter.setPen(m_fore.value_or(palette().color(QPalette::WindowText)));
-    visibleLayout().draw(&painter, QPointF());
 }
 
 void LabelWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange)
-        m_layout.reset();
+        m_mask = QImage();
     QLabel::changeEvent(event);
 }
 
 void LabelWidget::resizeEvent(QResizeEvent* event)
 {
-    m_layout.reset();
+    m_mask = QImage();
     QLabel::resizeEvent(event);
 }
 

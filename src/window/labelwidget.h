@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLabel>
-#include <QTextLayout>
-#include <memory>
 #include <optional>
 
 namespace tavendro {
 
 // An opaque label of fixed size that draws its caption from the top, wrapped at word boundaries
 // and clipped to its box. It lays out only the part of the caption that can show in the box, once
-// per change, so a frame costs the same for a caption of ten characters or ten million.
+// per change, into a coverage mask; a frame then only colours the mask, so it costs the same for
+// a caption of ten characters or ten million, in any colours.
 class LabelWidget : public QLabel {
     Q_OBJECT
 
@@ -37,12 +37,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const QTextLayout& visibleLayout();
+    const QImage& textMask();
 
     float m_leftTwips = 0.0f;
     std::optional<QColor> m_back;
     std::optional<QColor> m_fore;
-    std::unique_ptr<QTextLayout> m_layout; // null until needed after a change
+    QImage m_mask; // the caption's text as coverage, 0..255 a pixel; null until needed
+    QImage m_shown; // the mask in the label's colours, remade on each paint
 };
 
 } // namespace tavendro
