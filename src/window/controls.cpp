@@ -73,9 +73,15 @@ float Frame::width() const
     return m_width;
 }
 
-ColourValue Frame::backColor() const { return fromQColor(m_widget->backColour()); }
+ColourValue Frame::backColor() const
+{
+    return fromQColor(m_widget->backColour());
+}
 
-void Frame::setBackColor(ColourValue colour) { m_widget->setBackColour(toQColor(colour)); }
+void Frame::setBackColor(ColourValue colour)
+{
+    m_widget->setBackColour(toQColor(colour));
+}
 
 OptionButton::OptionButton(QRadioButton& widget)
     : m_widget(&widget)

@@ -30,10 +30,10 @@ QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QObject* createControl(const ControlSpec& spec, QWidget* container)
+QObject* createControl(const ControlRow& row, QWidget* container)
 {
-    const QString text = toQString(spec.text);
-    switch (spec.kind) {
+    const QString text = toQString(row.text);
+    switch (row.kind) {
     case ControlKind::TextBox: {
         auto* box = new TextBoxWidget(container);
         box->setText(text);
@@ -47,14 +47,14 @@ QObject* createControl(const ControlSpec& spec, QWidget* container)
         return new CheckBoxWidget(text, container);
     case ControlKind::Timer: {
         auto* timer = new FrameTimer(container);
-        timer->setInterval(spec.interval);
+        timer->setInterval(row.interval);
         return timer;
     }
     case ControlKind::Label: {
         auto* label = new LabelWidget(container);
         label->setCaption(text);
-        label->setAlignment((spec.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        if (spec.singleBorder)
+        label->setAlignment((row.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        if (row.singleBorder)
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
         return label;
     }
@@ -64,25 +64,25 @@ QObject* createControl(const ControlSpec& spec, QWidget* container)
     return nullptr;
 }
 
-void place(QWidget& widget, const ControlSpec& spec)
+void place(QWidget& widget, const ControlRow& row)
 {
     const int dpi = widget.logicalDpiX();
-    widget.setGeometry(twipsToPixels(static_cast<float>(spec.left), dpi),
-        twipsToPixels(static_cast<float>(spec.top), dpi),
-        twipsToPixels(static_cast<float>(spec.width), dpi),
-        twipsToPixels(static_cast<float>(spec.height), dpi));
+    widget.setGeometry(twipsToPixels(static_cast<float>(row.left), dpi),
+        twipsToPixels(static_cast<float>(row.top), dpi),
+        twipsToPixels(static_cast<float>(row.width), dpi),
+        twipsToPixels(static_cast<float>(row.height), dpi));
     if (auto* label = qobject_cast<LabelWidget*>(&widget))
-        label->setLeftTwips(static_cast<float>(spec.left));
+        label->setLeftTwips(static_cast<float>(row.left));
 }
 
-// Built in tab order, which puts every container before what it holds, the focus chain follows
-// the order in which the controls were made.
-std::vector<const ControlSpec*> inTabOrder()
+// Building in tab order puts every container before what it holds, and the focus chain then
+// follows the order in which the controls were made.
+std::vector<const ControlRow*> inTabOrder()
 {
-    std::vector<const ControlSpec*> ordered;
-    for (const ControlSpec& spec : controlTable())
-        ordered.push_back(&spec);
-    std::ranges::stable_sort(ordered, {}, &ControlSpec::tabIndex);
+    std::vector<const ControlRow*> ordered;
+    for (const ControlRow& row : controlTable())
+        ordered.push_back(&row);
+    std::ranges::stable_sort(ordered, {}, &ControlRow::tabIndex);
     return ordered;
 }
 
@@ -100,7 +100,7 @@ std::unique_ptr<QWidget> buildWindow()
 {
     [[maybe_unused]] static const bool factoryInstalled
         = (QAccessible::installFactory(accessibleWindow), true);
-    const FormSpec& form = formSpec();
+    const FormDefinition& form = formDefinition();
     auto window = std::make_unique<QWidget>();
     window->setObjectName(toQString(form.name));
     window->setWindowTitle(toQString(form.caption));
@@ -113,22 +113,22 @@ std::unique_ptr<QWidget> buildWindow()
 
     QHash<QString, QObject*> controls { { window->objectName(), window.get() } };
     QWidget* firstFocus = nullptr;
-    for (const ControlSpec* row : inTabOrder()) {
-        const ControlSpec& spec = *row;
-        auto* container = qobject_cast<QWidget*>(controls.value(toQString(spec.container)));
-        QObject* control = createControl(spec, container);
-        control->setObjectName(toQString(spec.name));
+    for (const ControlRow* next : inTabOrder()) {
+        const ControlRow& row = *next;
+        auto* container = qobject_cast<QWidget*>(controls.value(toQString(row.container)));
+        QObject* control = createControl(row, container);
+        control->setObjectName(toQString(row.name));
         controls.insert(control->objectName(), control);
         if (auto* widget = qobject_cast<QWidget*>(control)) {
-            place(*widget, spec);
+            place(*widget, row);
             if (!firstFocus && (widget->focusPolicy() & Qt::TabFocus))
                 firstFocus = widget;
         }
-        if (!spec.accessibleName.empty())
-            qobject_cast<QWidget*>(control)->setAccessibleName(toQString(spec.accessibleName));
-        if (!spec.buddy.empty()) {
+        if (!row.accessibleName.empty())
+            qobject_cast<QWidget*>(control)->setAccessibleName(toQString(row.accessibleName));
+        if (!row.buddy.empty()) {
             qobject_cast<QLabel*>(control)->setBuddy(
-                qobject_cast<QWidget*>(controls.value(toQString(spec.buddy))));
+                qobject_cast<QWidget*>(controls.value(toQString(row.buddy))));
         }
     }
     firstFocus->setFocus();
@@ -142,15 +142,15 @@ template <typename T> T& control(QWidget& window, std::string_view name)
     return *found;
 }
 
-const ControlSpec& specOf(std::string_view name)
+const ControlRow& rowOf(std::string_view name)
 {
     const auto table = controlTable();
-    return *std::ranges::find(table, name, &ControlSpec::name);
+    return *std::ranges::find(table, name, &ControlRow::name);
 }
 
 float widthOf(std::string_view name)
 {
-    return static_cast<float>(specOf(name).width);
+    return static_cast<float>(rowOf(name).width);
 }
 
 } // namespace
@@ -179,28 +179,28 @@ Form1::Form1(RandomSequence::Generator generator)
     , Timer1(control<FrameTimer>(*m_window, "Timer1"))
 {
     connectEvents();
-    formSpec().load(*this);
+    formDefinition().load(*this);
 }
 
 Form1::~Form1() = default;
 
 void Form1::connectEvents()
 {
-    for (const ControlSpec& spec : controlTable()) {
-        QObject& object = control<QObject>(*m_window, spec.name);
-        if (const auto handler = spec.change) {
+    for (const ControlRow& row : controlTable()) {
+        QObject& object = control<QObject>(*m_window, row.name);
+        if (const auto handler = row.change) {
             QObject::connect(qobject_cast<TextBoxWidget*>(&object), &TextBoxWidget::changed,
                 &object, [this, handler] { handler(*this); });
         }
-        if (const auto handler = spec.keyPress) {
+        if (const auto handler = row.keyPress) {
             qobject_cast<TextBoxWidget*>(&object)->setKeyFilter(
                 [this, handler](std::int16_t& keyAscii) { handler(*this, keyAscii); });
         }
-        if (const auto handler = spec.click) {
+        if (const auto handler = row.click) {
             QObject::connect(qobject_cast<QAbstractButton*>(&object), &QAbstractButton::clicked,
                 &object, [this, handler] { handler(*this); });
         }
-        if (const auto handler = spec.timer) {
+        if (const auto handler = row.timer) {
             QObject::connect(qobject_cast<FrameTimer*>(&object), &FrameTimer::tick, &object,
                 [this, handler] { handler(*this); });
         }

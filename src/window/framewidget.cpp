@@ -13,7 +13,10 @@ FrameWidget::FrameWidget(const QString& title, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QColor FrameWidget::backColour() const { return m_back.value_or(palette().color(QPalette::Window)); }
+QColor FrameWidget::backColour() const
+{
+    return m_back.value_or(palette().color(QPalette::Window));
+}
 
 void FrameWidget::setBackColour(const QColor& colour)
 {

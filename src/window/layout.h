@@ -15,7 +15,7 @@ enum class ControlKind { TextBox, Frame, OptionButton, CheckBox, Timer, Label, C
 
 // One control of the window: geometry in twips inside its container, its text, its settings,
 // its place in the tab order and the handlers its events reach.
-struct ControlSpec {
+struct ControlRow {
     ControlKind kind;
     std::string_view name {};
     std::string_view container {};
@@ -36,7 +36,7 @@ struct ControlSpec {
     EventHandler timer = nullptr;
 };
 
-struct FormSpec {
+struct FormDefinition {
     std::string_view name {};
     std::string_view caption {};
     int clientWidth = 0;
@@ -44,8 +44,8 @@ struct FormSpec {
     EventHandler load = nullptr;
 };
 
-const FormSpec& formSpec();
+const FormDefinition& formDefinition();
 // The controls; in tab order, every container comes before what it holds.
-std::span<const ControlSpec> controlTable();
+std::span<const ControlRow> controlTable();
 
 } // namespace tavendro

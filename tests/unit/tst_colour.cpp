@@ -50,7 +50,6 @@ void send(QWidget& widget, const KeyStep& step)
     QTest::sendKeyEvent(QTest::Release, &widget, step.key, step.text, step.modifiers);
 }
 
-
 } // namespace
 
 Q_DECLARE_METATYPE(KeyStep)

@@ -19,7 +19,6 @@ using namespace tavendro::test;
 
 namespace {
 
-
 double expectedScale()
 {
     return qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
