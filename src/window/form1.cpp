@@ -96,10 +96,23 @@ QAccessibleInterface* accessibleWindow(const QString& className, QObject* object
     return nullptr;
 }
 
+void nameForAssistiveTechnology(
+    QObject& control, const ControlRow& row, const QHash<QString, QObject*>& controls)
+{
+    if (!row.accessibleName.empty())
+        qobject_cast<QWidget*>(&control)->setAccessibleName(toQString(row.accessibleName));
+    if (!row.buddy.empty()) {
+        qobject_cast<QLabel*>(&control)->setBuddy(
+            qobject_cast<QWidget*>(controls.value(toQString(row.buddy))));
+    }
+}
+
 std::unique_ptr<QWidget> buildWindow()
 {
-    [[maybe_unused]] static const bool factoryInstalled
-        = (QAccessible::installFactory(accessibleWindow), true);
+    [[maybe_unused]] static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleWindow);
+        return true;
+    }();
     const FormDefinition& form = formDefinition();
     auto window = std::make_unique<QWidget>();
     window->setObjectName(toQString(form.name));
@@ -124,12 +137,7 @@ std::unique_ptr<QWidget> buildWindow()
             if (!firstFocus && (widget->focusPolicy() & Qt::TabFocus))
                 firstFocus = widget;
         }
-        if (!row.accessibleName.empty())
-            qobject_cast<QWidget*>(control)->setAccessibleName(toQString(row.accessibleName));
-        if (!row.buddy.empty()) {
-            qobject_cast<QLabel*>(control)->setBuddy(
-                qobject_cast<QWidget*>(controls.value(toQString(row.buddy))));
-        }
+        nameForAssistiveTechnology(*control, row, controls);
     }
     firstFocus->setFocus();
     return window;
