@@ -114,57 +114,61 @@ void TextBoxWidget::onTextChanged(const QString& text)
 
 void TextBoxWidget::keyPressEvent(QKeyEvent* event)
 {
+    const QString text = event->text();
     if (!m_keyFilter) {
+        QLineEdit::keyPressEvent(event);
+    } else if (event->modifiers() & Qt::ControlModifier) {
+        ctrlKeyPress(event);
+    } else if (!text.isEmpty() && text.front().unicode() < 0x20) {
+        // A typed control character (Backspace, Enter, Escape...) is a key press of its own.
+        auto keyAscii = static_cast<std::int16_t>(text.front().unicode());
+        if (raiseKeyPress(keyAscii))
+            QLineEdit::keyPressEvent(event);
+        else
+            event->accept();
+    } else if (!text.isEmpty() && text.front().category() != QChar::Other_Control) {
+        typedKeyPress(event);
+    } else {
+        // Keys that type nothing, Delete among them, work as usual.
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void TextBoxWidget::ctrlKeyPress(QKeyEvent* event)
+{
+    if (isNavigationKey(event->key())) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (isNavigationKey(event->key())) {
-            QLineEdit::keyPressEvent(event);
-            return;
-        }
-        // Ctrl+letter is its control code (1..26) whether the platform sends that code or the
-        // plain letter; no Ctrl shortcut of the line edit acts here.
-        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
-            auto keyAscii = static_cast<std::int16_t>(event->key() - Qt::Key_A + 1);
-            raiseKeyPress(keyAscii);
-        }
+    // Ctrl+letter is its control code (1..26) whether the platform sends that code or the plain
+    // letter; no Ctrl shortcut of the line edit acts here.
+    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+        auto keyAscii = static_cast<std::int16_t>(event->key() - Qt::Key_A + 1);
+        raiseKeyPress(keyAscii);
+    }
+    event->accept();
+}
+
+void TextBoxWidget::typedKeyPress(QKeyEvent* event)
+{
+    // Typed characters raise their key press before the line edit sees them, so a key whose
+    // characters are all discarded leaves the text, and any selection in it, untouched.
+    QString kept;
+    for (const QChar typed : event->text()) {
+        auto keyAscii = static_cast<std::int16_t>(typed.unicode());
+        if (raiseKeyPress(keyAscii))
+            kept.append(QChar(static_cast<char16_t>(keyAscii)));
+    }
+    if (kept.isEmpty()) {
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.front().unicode() < 0x20) {
-        // A typed control character (Backspace, Enter, Escape...) is a key press of its own.
-        auto keyAscii = static_cast<std::int16_t>(text.front().unicode());
-        if (!raiseKeyPress(keyAscii)) {
-            event->accept();
-            return;
-        }
-    }
-    if (!text.isEmpty() && text.front().category() != QChar::Other_Control) {
-        // Typed characters raise their key press before the line edit sees them, so a key whose
-        // characters are all discarded leaves the text, and any selection in it, untouched.
-        // Delete and the C1 controls type nothing and keep their usual meaning.
-        QString kept;
-        for (const QChar typed : text) {
-            auto keyAscii = static_cast<std::int16_t>(typed.unicode());
-            if (raiseKeyPress(keyAscii))
-                kept.append(QChar(static_cast<char16_t>(keyAscii)));
-        }
-        if (kept.isEmpty()) {
-            event->accept();
-            return;
-        }
-        QKeyEvent typed(event->type(), event->key(), event->modifiers(), kept,
-            event->isAutoRepeat(), static_cast<quint16>(event->count()));
-        const bool outer = std::exchange(m_keyPressesRaised, true);
-        QLineEdit::keyPressEvent(&typed);
-        m_keyPressesRaised = outer;
-        event->setAccepted(typed.isAccepted());
-        return;
-    }
-    // Keys that type nothing work as usual.
-    QLineEdit::keyPressEvent(event);
+    QKeyEvent typed(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+        static_cast<quint16>(event->count()));
+    const bool outer = std::exchange(m_keyPressesRaised, true);
+    QLineEdit::keyPressEvent(&typed);
+    m_keyPressesRaised = outer;
+    event->setAccepted(typed.isAccepted());
 }
 
 } // namespace tavendro

@@ -41,6 +41,8 @@ private:
 
     void filterInsertion(QString& input, int& pos);
     bool raiseKeyPress(std::int16_t& keyAscii) const;
+    void ctrlKeyPress(QKeyEvent* event);
+    void typedKeyPress(QKeyEvent* event);
     void onTextChanged(const QString& text);
 
     KeyFilter m_keyFilter;
