@@ -30,17 +30,26 @@ void FrameWidget::paintEvent(QPaintEvent* event)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_decoration.isNull() || m_decoration.devicePixelRatio() != ratio) {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        // Styles draw their border lines up to a few pixels into the contents.
+        constexpr int kBorderReach = 3;
+        const QRect contents
+            = style()
+                  ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this)
+                  .adjusted(kBorderReach, kBorderReach, -kBorderReach, -kBorderReach);
+        m_border = QRegion(rect()).subtracted(contents);
         m_decoration = QPixmap(size() * ratio);
         m_decoration.setDevicePixelRatio(ratio);
         m_decoration.fill(Qt::transparent);
         QPainter decoration(&m_decoration);
         decoration.setFont(font());
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
     }
+    // Inside the border the frame shows its colour exactly, as the banner in it does.
     QPainter painter(this);
     painter.fillRect(event->rect(), backColour());
+    painter.setClipRegion(m_border & event->region());
     painter.drawPixmap(0, 0, m_decoration);
 }
 

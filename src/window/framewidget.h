@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QPixmap>
+#include <QRegion>
 #include <optional>
 
 namespace tavendro {
@@ -27,6 +28,7 @@ protected:
 private:
     std::optional<QColor> m_back;
     QPixmap m_decoration; // border and title over a transparent background
+    QRegion m_border; // all but the contents: where the decoration is drawn
 };
 
 } // namespace tavendro
