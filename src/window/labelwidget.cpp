@@ -68,8 +68,6 @@ LabelWidget::LabelWidget(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-LabelWidget::~LabelWidget() = default;
-
 void LabelWidget::setCaption(const QString& caption)
 {
     setText(caption);

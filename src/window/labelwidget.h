@@ -16,7 +16,6 @@ class LabelWidget : public QLabel {
 
 public:
     explicit LabelWidget(QWidget* parent = nullptr);
-    ~LabelWidget() override;
 
     void setCaption(const QString& caption);
 
