@@ -6,50 +6,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/src/tavendro}")
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-shots.XXXXXX")
-server_pid=
-program_pid=
-stop() {
-    local status=$?
-    set +e
-    for pid in $program_pid $server_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap stop EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$scratch/display" \
-    2>"$scratch/xvfb.log" &
-server_pid=$!
-for _ in $(seq 100); do
-    [[ -s $scratch/display ]] && break
-    sleep 0.1
-done
-[[ -s $scratch/display ]] || { cat "$scratch/xvfb.log"; exit 1; }
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb
+export TAVENDRO_TESTS=$PWD/tests QT_QPA_PLATFORM=xcb
+# shellcheck source=../tests/x11/xvfb.sh
+source tests/x11/xvfb.sh
 
 # Clicks at a point given in 96-dpi pixels of the client area, scaled like the window; a third
 # argument clicks that many times.
 click() {
-    xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) \
+    xdotool mousemove --window "$TAVENDRO_WINDOW" $(($1 * scale)) $(($2 * scale)) \
         click --repeat "${3:-1}" --delay 80 1
 }
 type_text() { xdotool type --delay 20 "$1"; }
 
 shoot() {
     scale=$1
-    QT_SCALE_FACTOR=$scale "$program" >"$scratch/tavendro.log" 2>&1 &
-    program_pid=$!
-    window=
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Tavendro, version 1\.0$' 2>/dev/null) && break
-        sleep 0.1
-    done
-    [[ -n $window ]] || { cat "$scratch/tavendro.log"; exit 1; }
+    QT_SCALE_FACTOR=$scale start_tavendro "$program"
 
     # Points inside the controls: the layout's twips divided by 15.
     click 150 235 # the message box
@@ -65,10 +36,10 @@ shoot() {
     click 165 158 # Change Background Color
     click 40 197  # Alternate: the banner swings inside the panel, always in view
     sleep 1.5
-    import -window "$window" "$2"
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=
+    import -window "$TAVENDRO_WINDOW" "$2"
+    kill "$TAVENDRO_PID"
+    wait "$TAVENDRO_PID" 2>/dev/null || true
+    TAVENDRO_PID=
 }
 
 shoot 1 docs/screenshot.png
