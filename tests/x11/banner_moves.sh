@@ -19,7 +19,7 @@ shot() {
     /usr/bin/python3 "$TAVENDRO_TESTS/x11/text_columns.py" "$XVFB_DIR/strip.ppm"
 }
 
-# Red as the frame draws it: the style shades the inside of a frame a little.
+# Red, allowing for a style that shades the inside of a frame a little.
 is_red() {
     ((16#${1:0:2} >= 240 && 16#${1:2:2} <= 16 && 16#${1:4:2} <= 16))
 }
