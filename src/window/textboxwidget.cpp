@@ -89,6 +89,13 @@ void TextBoxWidget::filterInsertion(QString& input, int& pos)
         if (raiseKeyPress(keyAscii))
             kept.append(QChar(static_cast<char16_t>(keyAscii)));
     }
+    if (kept.isEmpty() && insertedEnd > prefix) {
+        // As with a typed key, an insertion whose characters are all discarded changes nothing:
+        // the text it would have replaced stays.
+        input = before;
+        pos = static_cast<int>(before.size() - suffix);
+        return;
+    }
     const qsizetype dropped = (insertedEnd - prefix) - kept.size();
     if (dropped != 0 || kept != QStringView(input).sliced(prefix, insertedEnd - prefix)) {
         input = input.left(prefix) + kept + input.right(suffix);

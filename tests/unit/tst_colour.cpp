@@ -144,36 +144,55 @@ void ColourTest::keys()
 void ColourTest::insertionPathsKeepOnlyDigits_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selectAll");
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<QString>("after");
 
     for (const char* path : { "paste", "Shift+Insert", "drop", "input method" }) {
-        QTest::addRow("%s of mixed text keeps its digits", path) << path << "1a2"
+        QTest::addRow("%s of mixed text keeps its digits", path) << path << "0" << false << "1a2"
                                                                  << "012";
-        QTest::addRow("%s of no digits changes nothing", path) << path << "x-. "
+        QTest::addRow("%s of no digits changes nothing", path) << path << "0" << false << "x-. "
                                                                << "0";
-        QTest::addRow("%s of digits inserts them all", path) << path << "345"
+        QTest::addRow("%s of digits inserts them all", path) << path << "0" << false << "345"
                                                              << "0345";
     }
+    for (const char* path : { "paste", "Shift+Insert", "input method" }) {
+        QTest::addRow("%s of no digits over a selection leaves the text", path)
+            << path << "123" << true << "abc"
+            << "123";
+        QTest::addRow("%s of mixed text over a selection replaces it with the digits", path)
+            << path << "123" << true << "4x5"
+            << "45";
+    }
     QTest::newRow("accessibility setText of mixed text keeps its digits") << "accessibility setText"
-                                                                          << "1a2"
+                                                                          << "0" << false << "1a2"
                                                                           << "12";
+    QTest::newRow("accessibility setText of no digits changes nothing") << "accessibility setText"
+                                                                        << "7" << false << "abc"
+                                                                        << "7";
     QTest::newRow("accessibility insertText of mixed text keeps its digits")
         << "accessibility insertText"
-        << "x9y"
+        << "0" << false << "x9y"
         << "09";
 }
 
 void ColourTest::insertionPathsKeepOnlyDigits()
 {
     QFETCH(QString, path);
+    QFETCH(QString, before);
+    QFETCH(bool, selectAll);
     QFETCH(QString, inserted);
     QFETCH(QString, after);
 
     auto form = makeForm();
+    form->Text1.setText(before);
     auto& box = child<TextBoxWidget>(*form, "Text1");
     box.setFocus();
-    box.end(false);
+    if (selectAll)
+        box.selectAll();
+    else
+        box.end(false);
     if (path == "paste" || path == "Shift+Insert") {
         QGuiApplication::clipboard()->setText(inserted);
         if (path == "paste")
