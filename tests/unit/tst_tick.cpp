@@ -1,6 +1,5 @@
 #include "animation/tick.h"
 #include "formfixture.h"
-#include "window/colourconversion.h"
 #include "window/labelwidget.h"
 
 #include <QCheckBox>
