@@ -5,8 +5,8 @@
 
 #include "support.h"
 #include "window/form1.h"
-#include "window/labelwidget.h"
-#include "window/textboxwidget.h"
+#include "window/widgets/labelwidget.h"
+#include "window/widgets/textboxwidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>

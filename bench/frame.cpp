@@ -5,7 +5,7 @@
 
 #include "support.h"
 #include "window/form1.h"
-#include "window/labelwidget.h"
+#include "window/widgets/labelwidget.h"
 
 #include <QApplication>
 #include <QImage>

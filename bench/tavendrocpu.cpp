@@ -4,7 +4,7 @@
 
 #include "support.h"
 #include "window/form1.h"
-#include "window/frametimer.h"
+#include "window/widgets/frametimer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@ namespace tavendro::fuzz {
 
 namespace {
 
-using namespace tavendro::robustness;
+using namespace tavendro::test;
 
 constexpr std::array kEditingKeys { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
     Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_PageUp,

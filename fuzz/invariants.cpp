@@ -3,7 +3,7 @@
 #include "inputpaths.h"
 #include "window/colourconversion.h"
 #include "window/form1.h"
-#include "window/labelwidget.h"
+#include "window/widgets/labelwidget.h"
 
 #include <QLineEdit>
 
@@ -11,7 +11,7 @@ namespace tavendro::fuzz {
 
 namespace {
 
-using namespace tavendro::robustness;
+using namespace tavendro::test;
 
 struct Bounds {
     float lowest;

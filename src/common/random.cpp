@@ -1,5 +1,6 @@
 #include "common/random.h"
 
+#include <QRandomGenerator>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,14 @@ RandomSequence::RandomSequence(Generator generator)
 float RandomSequence::next()
 {
     return m_generator();
+}
+
+RandomSequence::Generator systemRandom()
+{
+    // 24 random bits scaled by 2^-24: exactly uniform over the floats k / 2^24, always below 1,
+    // where rounding a double in [0, 1) to float could give 1.
+    return
+        [] { return static_cast<float>(QRandomGenerator::global()->generate() >> 8) * 0x1p-24f; };
 }
 
 int RandomComponent(RandomSequence& sequence)

@@ -17,6 +17,9 @@ private:
     Generator m_generator;
 };
 
+// Uniform floats in [0, 1) from the system's generator, which the program never seeds.
+RandomSequence::Generator systemRandom();
+
 // floor(255 x r) for the next r of the sequence: 0..254, never 255.
 int RandomComponent(RandomSequence& sequence);
 

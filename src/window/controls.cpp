@@ -1,10 +1,10 @@
 #include "window/controls.h"
 
 #include "window/colourconversion.h"
-#include "window/frametimer.h"
-#include "window/framewidget.h"
-#include "window/labelwidget.h"
-#include "window/textboxwidget.h"
+#include "window/widgets/frametimer.h"
+#include "window/widgets/framewidget.h"
+#include "window/widgets/labelwidget.h"
+#include "window/widgets/textboxwidget.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -24,9 +24,6 @@ public:
 
     QWidget& window() { return *m_window; }
 
-    // Uniform floats in [0, 1) from the system's generator, which the program never seeds.
-    static RandomSequence::Generator systemRandom();
-
     FormState state;
     RandomSequence random;
 

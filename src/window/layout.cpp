@@ -3,6 +3,7 @@
 #include "animation/tick.h"
 #include "colour/backgroundbutton.h"
 #include "colour/componentboxes.h"
+#include "window/layoutchecks.h"
 #include "window/startup.h"
 
 #include <array>
@@ -79,6 +80,13 @@ constexpr FormDefinition kForm1 {
             .text = "Change Background Color", .tabIndex = 0, .click = Command1_Click },
     };
 // clang-format on
+
+static_assert(layoutchecks::namesAreUnique(kControls), "two controls have the same name");
+static_assert(layoutchecks::containersComeFirst(kControls, kForm1.name),
+    "a control's container is neither the form nor a frame before it in tab order");
+static_assert(layoutchecks::buddiesExist(kControls), "a caption names a control that is not there");
+static_assert(layoutchecks::handlersFitKinds(kControls),
+    "a handler is given to a control that does not raise its event");
 
 } // namespace
 

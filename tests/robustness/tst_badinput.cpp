@@ -2,7 +2,7 @@
 #include "formfixture.h"
 #include "inputpaths.h"
 #include "window/colourconversion.h"
-#include "window/labelwidget.h"
+#include "window/widgets/labelwidget.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,63 +10,7 @@
 #include <QTest>
 
 using namespace tavendro;
-using namespace tavendro::robustness;
 using namespace tavendro::test;
-
-namespace {
-
-enum class Path {
-    Typing,
-    Paste,
-    ShiftInsert,
-    Drop,
-    InputMethod,
-    AccessibleSetText,
-    AccessibleInsert,
-    AccessibleReplace,
-};
-
-// Every character of text typed in turn; codes beyond Latin-1 come as a key Qt cannot name.
-void typeEach(QLineEdit& box, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() <= 0xff) {
-            typeCode(box, c.unicode(), Qt::NoModifier);
-            continue;
-        }
-        QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void insert(QLineEdit& box, Path path, const QString& text)
-{
-    const auto whole = static_cast<int>(box.text().size());
-    switch (path) {
-    case Path::Typing:
-        return typeEach(box, text);
-    case Path::Paste:
-        return pasteFromClipboard(box, text);
-    case Path::ShiftInsert:
-        return pasteWithShiftInsert(box, text);
-    case Path::Drop:
-        return dropText(box, text, box.width() - 2);
-    case Path::InputMethod:
-        // Over a selection, the commit replaces the whole text before the caret at its end.
-        return box.hasSelectedText() ? commitInputMethod(box, text, -whole, whole)
-                                     : commitInputMethod(box, text);
-    case Path::AccessibleSetText:
-        return setTextAccessibly(box, text);
-    case Path::AccessibleInsert:
-        return insertTextAccessibly(box, whole, text);
-    case Path::AccessibleReplace:
-        return replaceTextAccessibly(box, 0, whole, text);
-    }
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Path)
 
 class BadInputTest : public QObject {
     Q_OBJECT
@@ -183,20 +127,11 @@ void BadInputTest::mixedTextThroughEachPath_data()
         { "nothing", QString() },
         { "10000 characters, half of them digits", QStringLiteral("1x").repeated(5000) },
     };
-    const std::pair<const char*, Path> paths[] = {
-        { "typed", Path::Typing },
-        { "pasted", Path::Paste },
-        { "pasted with Shift+Insert", Path::ShiftInsert },
-        { "dropped", Path::Drop },
-        { "committed by an input method", Path::InputMethod },
-        { "set by accessibility", Path::AccessibleSetText },
-        { "inserted by accessibility", Path::AccessibleInsert },
-        { "replacing all by accessibility", Path::AccessibleReplace },
-    };
-    for (const auto& [pathName, path] : paths) {
+    for (const NamedPath& named : insertionPaths()) {
         for (const auto& [textName, text] : texts) {
-            QTest::addRow("%s %s", textName, pathName) << path << false << text;
-            QTest::addRow("%s %s over a selection", textName, pathName) << path << true << text;
+            QTest::addRow("%s %s", textName, named.name) << named.path << false << text;
+            QTest::addRow("%s %s over a selection", textName, named.name)
+                << named.path << true << text;
         }
     }
 }

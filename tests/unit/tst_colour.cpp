@@ -1,8 +1,9 @@
 #include "animation/tick.h"
 #include "colour/backgroundbutton.h"
 #include "formfixture.h"
-#include "window/labelwidget.h"
-#include "window/textboxwidget.h"
+#include "inputpaths.h"
+#include "window/widgets/labelwidget.h"
+#include "window/widgets/textboxwidget.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -143,43 +144,35 @@ void ColourTest::keys()
 
 void ColourTest::insertionPathsKeepOnlyDigits_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<Path>("path");
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("selectAll");
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<QString>("after");
 
-    for (const char* path : { "paste", "Shift+Insert", "drop", "input method" }) {
-        QTest::addRow("%s of mixed text keeps its digits", path) << path << "0" << false << "1a2"
-                                                                 << "012";
-        QTest::addRow("%s of no digits changes nothing", path) << path << "0" << false << "x-. "
-                                                               << "0";
-        QTest::addRow("%s of digits inserts them all", path) << path << "0" << false << "345"
-                                                             << "0345";
-    }
-    for (const char* path : { "paste", "Shift+Insert", "input method" }) {
-        QTest::addRow("%s of no digits over a selection leaves the text", path)
-            << path << "123" << true << "abc"
+    for (const NamedPath& named : insertionPaths()) {
+        const bool whole = named.replacesWholeText;
+        QTest::addRow("mixed text %s keeps its digits", named.name)
+            << named.path << "0" << false << "1a2" << (whole ? "12" : "012");
+        QTest::addRow("no digits %s change nothing", named.name)
+            << named.path << "7" << false << "x-. "
+            << "7";
+        QTest::addRow("digits %s are inserted whole", named.name)
+            << named.path << "0" << false << "345" << (whole ? "345" : "0345");
+        if (!named.replacesSelection)
+            continue;
+        QTest::addRow("no digits %s over a selection leave the text", named.name)
+            << named.path << "123" << true << "abc"
             << "123";
-        QTest::addRow("%s of mixed text over a selection replaces it with the digits", path)
-            << path << "123" << true << "4x5"
+        QTest::addRow("mixed text %s over a selection replaces it with the digits", named.name)
+            << named.path << "123" << true << "4x5"
             << "45";
     }
-    QTest::newRow("accessibility setText of mixed text keeps its digits") << "accessibility setText"
-                                                                          << "0" << false << "1a2"
-                                                                          << "12";
-    QTest::newRow("accessibility setText of no digits changes nothing") << "accessibility setText"
-                                                                        << "7" << false << "abc"
-                                                                        << "7";
-    QTest::newRow("accessibility insertText of mixed text keeps its digits")
-        << "accessibility insertText"
-        << "0" << false << "x9y"
-        << "09";
 }
 
 void ColourTest::insertionPathsKeepOnlyDigits()
 {
-    QFETCH(QString, path);
+    QFETCH(Path, path);
     QFETCH(QString, before);
     QFETCH(bool, selectAll);
     QFETCH(QString, inserted);
@@ -193,33 +186,7 @@ void ColourTest::insertionPathsKeepOnlyDigits()
         box.selectAll();
     else
         box.end(false);
-    if (path == "paste" || path == "Shift+Insert") {
-        QGuiApplication::clipboard()->setText(inserted);
-        if (path == "paste")
-            box.paste();
-        else
-            QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
-    } else if (path == "drop") {
-        QMimeData data;
-        data.setText(inserted);
-        const QPoint atTheEnd(box.width() - 2, box.height() / 2);
-        // A drop is delivered only after the drag has entered the box.
-        QDragEnterEvent enter(atTheEnd, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&box, &enter);
-        QDropEvent drop(atTheEnd, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&box, &drop);
-    } else if (path == "input method") {
-        QInputMethodEvent commit;
-        commit.setCommitString(inserted);
-        QCoreApplication::sendEvent(&box, &commit);
-    } else {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
-        QVERIFY(accessible);
-        if (path == "accessibility setText")
-            accessible->setText(QAccessible::Value, inserted);
-        else
-            accessible->editableTextInterface()->insertText(1, inserted);
-    }
+    insert(box, path, inserted);
     QCOMPARE(box.text(), after);
 }
 

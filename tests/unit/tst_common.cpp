@@ -1,7 +1,5 @@
 #include "common/colour.h"
 #include "common/random.h"
-#include "window/colourconversion.h"
-#include "window/form1.h"
 
 #include <QTest>
 #include <set>
@@ -25,14 +23,13 @@ void CommonTest::composeColour_data()
     QTest::addColumn<int>("green");
     QTest::addColumn<int>("blue");
     QTest::addColumn<int>("value");
-    QTest::addColumn<QColor>("shown");
 
-    QTest::newRow("255 is pure red") << 255 << 0 << 0 << 255 << QColor(Qt::red);
-    QTest::newRow("green is the second byte") << 0 << 255 << 0 << 65280 << QColor(Qt::green);
-    QTest::newRow("blue is the third byte") << 0 << 0 << 255 << 16711680 << QColor(Qt::blue);
-    QTest::newRow("white") << 255 << 255 << 255 << 16777215 << QColor(Qt::white);
-    QTest::newRow("black") << 0 << 0 << 0 << 0 << QColor(Qt::black);
-    QTest::newRow("mixed") << 1 << 2 << 3 << 1 + 512 + 196608 << QColor(1, 2, 3);
+    QTest::newRow("255 is pure red") << 255 << 0 << 0 << 255;
+    QTest::newRow("green is the second byte") << 0 << 255 << 0 << 65280;
+    QTest::newRow("blue is the third byte") << 0 << 0 << 255 << 16711680;
+    QTest::newRow("white") << 255 << 255 << 255 << 16777215;
+    QTest::newRow("black") << 0 << 0 << 0 << 0;
+    QTest::newRow("mixed") << 1 << 2 << 3 << 1 + 512 + 196608;
 }
 
 void CommonTest::composeColour()
@@ -41,13 +38,10 @@ void CommonTest::composeColour()
     QFETCH(int, green);
     QFETCH(int, blue);
     QFETCH(int, value);
-    QFETCH(QColor, shown);
 
-    const ColourValue composed = ComposeColour(static_cast<std::int16_t>(red),
-        static_cast<std::int16_t>(green), static_cast<std::int16_t>(blue));
-    QCOMPARE(composed, value);
-    QCOMPARE(toQColor(composed), shown);
-    QCOMPARE(fromQColor(shown), composed);
+    QCOMPARE(ComposeColour(static_cast<std::int16_t>(red), static_cast<std::int16_t>(green),
+                 static_cast<std::int16_t>(blue)),
+        value);
 }
 
 void CommonTest::randomComponent_data()
@@ -72,7 +66,7 @@ void CommonTest::randomComponent()
 
 void CommonTest::systemRandomStaysBelowOne()
 {
-    RandomSequence sequence(Form1::systemRandom());
+    RandomSequence sequence(systemRandom());
     std::set<int> seen;
     for (int draw = 0; draw < 100'000; ++draw) {
         const float r = sequence.next();

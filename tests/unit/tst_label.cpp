@@ -1,4 +1,4 @@
-#include "window/labelwidget.h"
+#include "window/widgets/labelwidget.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "animation/tick.h"
 #include "formfixture.h"
-#include "window/labelwidget.h"
+#include "window/widgets/labelwidget.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -1,7 +1,8 @@
 #include "formfixture.h"
-#include "window/frametimer.h"
-#include "window/labelwidget.h"
-#include "window/textboxwidget.h"
+#include "window/colourconversion.h"
+#include "window/widgets/frametimer.h"
+#include "window/widgets/labelwidget.h"
+#include "window/widgets/textboxwidget.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -53,6 +54,8 @@ private slots:
     void timerPeriod();
     void everyCaptionFitsItsControl_data();
     void everyCaptionFitsItsControl();
+    void colourValueShowsAsItsColour_data();
+    void colourValueShowsAsItsColour();
 };
 
 void WindowTest::startUpState()
@@ -288,6 +291,27 @@ void WindowTest::everyCaptionFitsItsControl()
                        .arg(needed.height())
                        .arg(room.width())
                        .arg(room.height())));
+}
+
+void WindowTest::colourValueShowsAsItsColour_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QColor>("shown");
+
+    QTest::newRow("255 is pure red") << 255 << QColor(Qt::red);
+    QTest::newRow("the second byte is green") << 65280 << QColor(Qt::green);
+    QTest::newRow("the third byte is blue") << 16711680 << QColor(Qt::blue);
+    QTest::newRow("mixed") << 1 + 512 + 196608 << QColor(1, 2, 3);
+}
+
+// The colour value keeps red in its lowest byte, where the toolkit's packed colours keep blue.
+void WindowTest::colourValueShowsAsItsColour()
+{
+    QFETCH(int, value);
+    QFETCH(QColor, shown);
+
+    QCOMPARE(toQColor(value), shown);
+    QCOMPARE(fromQColor(shown), value);
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,4 +1,4 @@
-#include "window/commandbuttonwidget.h"
+#include "commandbuttonwidget.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

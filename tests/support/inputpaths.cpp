@@ -1,7 +1,8 @@
 #include "inputpaths.h"
 
+#include "formfixture.h"
 #include "window/form1.h"
-#include "window/labelwidget.h"
+#include "window/widgets/labelwidget.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -15,7 +16,7 @@
 #include <QTest>
 #include <QWidget>
 
-namespace tavendro::robustness {
+namespace tavendro::test {
 
 namespace {
 
@@ -64,10 +65,35 @@ KeyAndText keyAndText(int code, Qt::KeyboardModifiers modifiers, bool x11CtrlTex
     return { key, QString(QChar(char16_t(code))) };
 }
 
+// Every character of text typed in turn; codes beyond Latin-1 come as a key Qt cannot name.
+void typeEach(QLineEdit& box, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() <= 0xff) {
+            typeCode(box, c.unicode(), Qt::NoModifier);
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+constexpr NamedPath kInsertionPaths[] = {
+    { "typed", Path::Typing, false, true },
+    { "pasted", Path::Paste, false, true },
+    { "pasted with Shift+Insert", Path::ShiftInsert, false, true },
+    { "dropped", Path::Drop, false, false },
+    { "committed by an input method", Path::InputMethod, false, true },
+    { "set by accessibility", Path::AccessibleSetText, true, true },
+    { "inserted by accessibility", Path::AccessibleInsert, false, false },
+    { "replacing all by accessibility", Path::AccessibleReplace, true, true },
+};
+
 QAccessibleEditableTextInterface& editableText(QLineEdit& box)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
-    Q_ASSERT(accessible && accessible->editableTextInterface());
+    if (!accessible || !accessible->editableTextInterface())
+        qFatal("%s offers no editable text to accessibility", qPrintable(box.objectName()));
     return *accessible->editableTextInterface();
 }
 
@@ -129,7 +155,8 @@ void composeInputMethod(QLineEdit& box, const QString& preedit)
 void setTextAccessibly(QLineEdit& box, const QString& text)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
-    Q_ASSERT(accessible);
+    if (!accessible)
+        qFatal("%s has no accessible interface", qPrintable(box.objectName()));
     accessible->setText(QAccessible::Value, text);
 }
 
@@ -148,18 +175,45 @@ void deleteTextAccessibly(QLineEdit& box, int start, int end)
     editableText(box).deleteText(start, end);
 }
 
+std::span<const NamedPath> insertionPaths()
+{
+    return kInsertionPaths;
+}
+
+void insert(QLineEdit& box, Path path, const QString& text)
+{
+    const auto whole = static_cast<int>(box.text().size());
+    switch (path) {
+    case Path::Typing:
+        return typeEach(box, text);
+    case Path::Paste:
+        return pasteFromClipboard(box, text);
+    case Path::ShiftInsert:
+        return pasteWithShiftInsert(box, text);
+    case Path::Drop:
+        return dropText(box, text, box.width() - 2);
+    case Path::InputMethod:
+        // Over a selection, the commit replaces the whole text before the caret at its end.
+        return box.hasSelectedText() ? commitInputMethod(box, text, -whole, whole)
+                                     : commitInputMethod(box, text);
+    case Path::AccessibleSetText:
+        return setTextAccessibly(box, text);
+    case Path::AccessibleInsert:
+        return insertTextAccessibly(box, whole, text);
+    case Path::AccessibleReplace:
+        return replaceTextAccessibly(box, 0, whole, text);
+    }
+}
+
 QLineEdit& box(Form1& form, int number)
 {
-    auto* found = form.window().findChild<QLineEdit*>(QStringLiteral("Text%1").arg(number));
-    Q_ASSERT(found);
-    return *found;
+    return child<QLineEdit>(
+        form, QByteArray("Text").append(QByteArray::number(number)).constData());
 }
 
 void clickButton(Form1& form, const char* name)
 {
-    auto* found = form.window().findChild<QAbstractButton*>(QString::fromLatin1(name));
-    Q_ASSERT(found);
-    found->click();
+    child<QAbstractButton>(form, name).click();
 }
 
 QString digitStringProblem(const QString& text)
@@ -187,19 +241,17 @@ int expectedComponent(const QString& digits)
 
 QColor drawnBannerBackground(Form1& form)
 {
-    auto* banner = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"));
-    Q_ASSERT(banner);
-    const QString caption = banner->text();
-    banner->setCaption(QString());
-    const QImage shown = banner->grab().toImage();
-    banner->setCaption(caption);
+    auto& banner = child<LabelWidget>(form, "Label4");
+    const QString caption = banner.text();
+    banner.setCaption(QString());
+    const QImage shown = banner.grab().toImage();
+    banner.setCaption(caption);
     return shown.pixelColor(0, 0);
 }
 
 QString bannerDrawProblem(Form1& form)
 {
-    auto* banner = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"));
-    Q_ASSERT(banner);
+    auto* banner = &child<LabelWidget>(form, "Label4");
     const QImage shown = banner->grab().toImage();
     if (shown.size() != banner->size() * banner->devicePixelRatio())
         return QStringLiteral("grabbed %1x%2").arg(shown.width()).arg(shown.height());
@@ -220,4 +272,4 @@ QString bannerDrawProblem(Form1& form)
     return {};
 }
 
-} // namespace tavendro::robustness
+} // namespace tavendro::test

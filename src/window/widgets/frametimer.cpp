@@ -1,4 +1,4 @@
-#include "window/frametimer.h"
+#include "frametimer.h"
 
 #include <QGuiApplication>
 #include <QScreen>

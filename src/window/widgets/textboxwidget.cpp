@@ -1,4 +1,4 @@
-#include "window/textboxwidget.h"
+#include "textboxwidget.h"
 
 #include <QKeyEvent>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "window/framewidget.h"
+#include "framewidget.h"
 
 #include <QEvent>
 #include <QPaintEvent>

@@ -5,8 +5,10 @@
 // bad-input tests and the event fuzzer.
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 #include <Qt>
+#include <span>
 
 class QLineEdit;
 class QWidget;
@@ -15,7 +17,7 @@ namespace tavendro {
 class Form1;
 }
 
-namespace tavendro::robustness {
+namespace tavendro::test {
 
 // A character code 0..255 typed on a keyboard: the key and the text a platform reports for it.
 // With x11CtrlText, Ctrl+letter carries its control code as text, as X11 sends it.
@@ -34,6 +36,31 @@ void insertTextAccessibly(QLineEdit& box, int offset, const QString& text);
 void replaceTextAccessibly(QLineEdit& box, int start, int end, const QString& text);
 void deleteTextAccessibly(QLineEdit& box, int start, int end);
 
+// Every way text reaches a box, as one enumeration for table tests.
+enum class Path {
+    Typing,
+    Paste,
+    ShiftInsert,
+    Drop,
+    InputMethod,
+    AccessibleSetText,
+    AccessibleInsert,
+    AccessibleReplace,
+};
+
+struct NamedPath {
+    const char* name; // how a row names it: "pasted", "dropped"...
+    Path path;
+    bool replacesWholeText; // the text it brings replaces the box's text, whatever it was
+    bool replacesSelection; // a selection in the box goes where the text is inserted
+};
+
+std::span<const NamedPath> insertionPaths();
+
+// Puts text into the box by one path: where the path has a position, at the caret's end of the
+// text (or over the selection, for the paths that replace it).
+void insert(QLineEdit& box, Path path, const QString& text);
+
 QLineEdit& box(Form1& form, int number); // Text1..Text4
 void clickButton(Form1& form, const char* name);
 
@@ -48,4 +75,6 @@ QColor drawnBannerBackground(Form1& form);
 // background, else what is wrong.
 QString bannerDrawProblem(Form1& form);
 
-} // namespace tavendro::robustness
+} // namespace tavendro::test
+
+Q_DECLARE_METATYPE(tavendro::test::Path)

@@ -1,6 +1,6 @@
-#include "window/labelwidget.h"
+#include "labelwidget.h"
 
-#include "window/twips.h"
+#include "twips.h"
 
 #include <QPaintEvent>
 #include <QPainter>

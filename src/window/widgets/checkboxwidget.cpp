@@ -1,4 +1,4 @@
-#include "window/checkboxwidget.h"
+#include "checkboxwidget.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

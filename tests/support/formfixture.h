@@ -40,10 +40,12 @@ inline bool nearColour(const QColor& actual, const QColor& expected)
         && std::abs(actual.blue() - expected.blue()) <= kTolerance;
 }
 
+// The window's control of that name and type; a test that names one wrongly stops at once.
 template <typename T> T& child(Form1& form, const char* name)
 {
     T* found = form.window().findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT_X(found, "child", name);
+    if (!found)
+        qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
     return *found;
 }
 
