@@ -109,7 +109,10 @@ frame() {
     local lines line length paint first base_paint="" base_first=""
     lines=$("$drivers/bench_frame" "$frame_repetitions" "${frame_lengths[@]}")
     while read -r line; do
-        length=$(field "$line" length) paint=$(field "$line" paint_us) first=$(field "$line" first_us)
+        # One assignment a line: in a line of several, a failing field's status would be lost.
+        length=$(field "$line" length)
+        paint=$(field "$line" paint_us)
+        first=$(field "$line" first_us)
         if [[ -z $base_paint ]]; then
             base_paint=$paint base_first=$first
             row "frame: banner paint, $length chars (us)" "$paint" "" "" "" ""
@@ -128,46 +131,60 @@ frame() {
 }
 
 # Instructions a tick: callgrind counts only inside the handler; the difference of two runs
-# leaves out whatever the first ticks do once.
+# leaves out whatever the first ticks do once. Sets per_tick; called directly, never inside
+# $(...), so that a failure ends the whole measurement.
+per_tick=""
 instructions() {
     local mode=$1 count
     for count in "${tick_counts[@]}"; do
         valgrind --tool=callgrind --toggle-collect='tavendro::Timer1_Timer*' \
             --callgrind-out-file="$work/callgrind.$mode.$count" \
             "$drivers/bench_tick" "$count" "$mode" >/dev/null 2>"$work/callgrind.log" \
-            || { cat "$work/callgrind.log"; exit 1; }
+            || { cat "$work/callgrind.log" >&2; echo "callgrind failed on bench_tick $mode" >&2; exit 1; }
         field "$(grep '^summary:' "$work/callgrind.$mode.$count" | tr -d ' ' | tr ':' '=')" \
             summary >"$work/instructions.$count"
     done
     local first=${tick_counts[0]} second=${tick_counts[1]} a b
-    a=$(<"$work/instructions.$first") b=$(<"$work/instructions.$second")
-    awk -v a="$a" -v b="$b" -v n="$((second - first))" 'BEGIN { printf "%.0f", (b - a) / n }'
+    a=$(<"$work/instructions.$first")
+    b=$(<"$work/instructions.$second")
+    per_tick=$(awk -v a="$a" -v b="$b" -v n="$((second - first))" 'BEGIN { printf "%.0f", (b - a) / n }')
 }
 
+# Valgrind cannot run a program built with AddressSanitizer: those rows are left out, by name.
+sanitized() { ldd "$drivers/bench_tick" | grep -q 'libasan'; }
+
 tick() {
-    row "tick: instructions a Timer1_Timer call, Alternate" "$(instructions alternate)" "" "" \
+    if sanitized; then
+        echo "skipped: tick rows (valgrind cannot run a build with AddressSanitizer)" >&2
+        return
+    fi
+    instructions alternate
+    row "tick: instructions a Timer1_Timer call, Alternate" "$per_tick" "" "" "report" ""
+    instructions auto
+    row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$per_tick" "" "" \
         "report" ""
-    row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$(instructions auto)" \
-        "" "" "report" ""
 }
 
 # Soak: resident memory after few and after many ticks, each painted.
 soak() {
     local lines early late
     lines=$("$drivers/bench_soak" "${soak_counts[@]}")
-    early=$(field "$(sed -n 1p <<<"$lines")" rss_kb) late=$(field "$(sed -n 2p <<<"$lines")" rss_kb)
+    early=$(field "$(sed -n 1p <<<"$lines")" rss_kb)
+    late=$(field "$(sed -n 2p <<<"$lines")" rss_kb)
     row "soak: RSS after ${soak_counts[1]} ticks against after ${soak_counts[0]} (MB)" \
         "$(scale "$late" 0.001 2)" "$(scale "$early" 0.001 2)" "$(ratio "$late" "$early")" \
         "< 1.01x" "$(awk -v a="$late" -v b="$early" 'BEGIN { print (a / b < 1.01) ? "met" : "MISSED" }')"
 }
 
 edit() {
-    local line
+    local line handled painted
     line=$("$drivers/bench_edit" "$edit_length" "$edit_keystrokes")
+    handled=$(field "$line" handled_us)
+    painted=$(field "$line" painted_us)
     row "message edit: a key typed into $edit_length chars, handled (ms)" \
-        "$(scale "$(field "$line" handled_us)" 0.001 2)" "" "" "report" ""
+        "$(scale "$handled" 0.001 2)" "" "" "report" ""
     row "message edit: a key typed into $edit_length chars, painted (ms)" \
-        "$(scale "$(field "$line" painted_us)" 0.001 2)" "" "" "report" ""
+        "$(scale "$painted" 0.001 2)" "" "" "report" ""
 }
 
 startup

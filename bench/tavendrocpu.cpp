@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     tavendro::Form1 form;
     int ticks = 0;
     auto* timer = form.window().findChild<tavendro::FrameTimer*>(QStringLiteral("Timer1"));
-    QObject::connect(timer, &tavendro::FrameTimer::tick, [&ticks] { ++ticks; });
+    QObject::connect(timer, &tavendro::FrameTimer::tick, timer, [&ticks] { ++ticks; });
     if (!bench::showAndWait(form.window()))
         return 1;
     form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();

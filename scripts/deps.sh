@@ -7,7 +7,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins fonts-dejav
 run=("${build[@]}" tigervnc-standalone-server tigervnc-tools)
 test=("${run[@]}" xvfb xdotool x11-utils imagemagick desktop-file-utils appstream
     python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file clang-14 libclang-rt-14-dev
-    valgrind libxcb1-dev iproute2)
+    valgrind libxcb1-dev iproute2 clang-format-14 git)
 bench=("${test[@]}")
 fuzz=("${build[@]}" clang-14 libclang-rt-14-dev)
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds Tavendro and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# whole suite. Usage: scripts/sanitize.sh [build-dir]
+# whole suite. Usage: scripts/sanitize.sh [build-dir [cmake options...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
+shift || true
 
 scripts/deps.sh test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVENDRO_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVENDRO_SANITIZE=ON "$@"
 cmake --build "$build"
 # Qt and the system libraries are not instrumented: only leaks inside them are suppressed.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_init_order=1"

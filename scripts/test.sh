@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds Tavendro and runs its whole test suite. Usage: scripts/test.sh [build-dir]
+# Builds Tavendro and runs its whole test suite.
+# Usage: scripts/test.sh [build-dir [cmake options...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+shift || true
 
 scripts/deps.sh test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -28,6 +28,7 @@ struct KeyStep {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QString text = {};
     bool derivedText = true;
+    bool undo = false; // not a key: Undo as the context menu gives it
 };
 
 KeyStep key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -41,8 +42,17 @@ KeyStep x11Ctrl(Qt::Key letter)
     return { letter, Qt::ControlModifier, QString(QChar(char16_t(letter - Qt::Key_A + 1))), false };
 }
 
-void send(QWidget& widget, const KeyStep& step)
+KeyStep undoFromTheMenu()
 {
+    return { .key = Qt::Key_unknown, .undo = true };
+}
+
+void send(TextBoxWidget& widget, const KeyStep& step)
+{
+    if (step.undo) {
+        widget.undo();
+        return;
+    }
     if (step.derivedText) {
         QTest::keyClick(&widget, step.key, step.modifiers);
         return;
@@ -103,11 +113,11 @@ void ColourTest::keys_data()
     QTest::newRow("Ctrl+Z does not undo")
         << "1" << QList { key(Qt::Key_2), key(Qt::Key_Z, Qt::ControlModifier), x11Ctrl(Qt::Key_Z) }
         << "12";
-    QTest::newRow("Ctrl+Y and Ctrl+Shift+Z do not redo")
+    QTest::newRow("Ctrl+Y and Ctrl+Shift+Z do not redo what was undone")
         << "1"
-        << QList { key(Qt::Key_2), key(Qt::Key_Backspace), key(Qt::Key_Y, Qt::ControlModifier),
-               key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier) }
-        << "12";
+        << QList { key(Qt::Key_2), undoFromTheMenu(), key(Qt::Key_Y, Qt::ControlModifier),
+               x11Ctrl(Qt::Key_Y), key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier) }
+        << "1";
     QTest::newRow("Ctrl+K does not delete to the end")
         << "123"
         << QList { key(Qt::Key_Home), key(Qt::Key_K, Qt::ControlModifier), x11Ctrl(Qt::Key_K) }

@@ -64,45 +64,55 @@ bool TextBoxWidget::raiseKeyPress(std::int16_t& keyAscii) const
     return keyAscii != 0;
 }
 
+TextBoxWidget::EditedRange TextBoxWidget::editedRange(const QString& before, const QString& after)
+{
+    // An edit replaces one run of the old text: what lies between the common prefix and the
+    // common suffix of old and new text is what it inserted.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+        && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return { prefix, after.size() - suffix, suffix };
+}
+
+QString TextBoxWidget::keptCharacters(QStringView inserted) const
+{
+    QString kept;
+    for (const QChar character : inserted) {
+        auto keyAscii = static_cast<std::int16_t>(character.unicode());
+        if (raiseKeyPress(keyAscii))
+            kept.append(QChar(static_cast<char16_t>(keyAscii)));
+    }
+    return kept;
+}
+
 void TextBoxWidget::filterInsertion(QString& input, int& pos)
 {
     if (m_programWrite || m_keyPressesRaised) {
         m_accepted = input;
         return;
     }
-    // An edit replaces one run of the old text: what lies between the common prefix and the
-    // common suffix of old and new text is what it inserted.
-    const QString& before = m_accepted;
-    const qsizetype shorter = std::min(before.size(), input.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == input[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-        && before[before.size() - 1 - suffix] == input[input.size() - 1 - suffix])
-        ++suffix;
-    const qsizetype insertedEnd = input.size() - suffix;
-
-    QString kept;
-    for (qsizetype i = prefix; i < insertedEnd; ++i) {
-        auto keyAscii = static_cast<std::int16_t>(input[i].unicode());
-        if (raiseKeyPress(keyAscii))
-            kept.append(QChar(static_cast<char16_t>(keyAscii)));
-    }
-    if (kept.isEmpty() && insertedEnd > prefix) {
+    const EditedRange edit = editedRange(m_accepted, input);
+    const QStringView inserted = QStringView(input).sliced(edit.start, edit.end - edit.start);
+    const QString kept = keptCharacters(inserted);
+    if (kept.isEmpty() && !inserted.isEmpty()) {
         // As with a typed key, an insertion whose characters are all discarded changes nothing:
         // the text it would have replaced stays.
-        input = before;
-        pos = static_cast<int>(before.size() - suffix);
+        input = m_accepted;
+        pos = static_cast<int>(m_accepted.size() - edit.suffix);
         return;
     }
-    const qsizetype dropped = (insertedEnd - prefix) - kept.size();
-    if (dropped != 0 || kept != QStringView(input).sliced(prefix, insertedEnd - prefix)) {
-        input = input.left(prefix) + kept + input.right(suffix);
-        if (pos >= insertedEnd)
+    if (kept != inserted) {
+        const qsizetype dropped = inserted.size() - kept.size();
+        input = input.left(edit.start) + kept + input.right(edit.suffix);
+        if (pos >= edit.end)
             pos -= static_cast<int>(dropped);
-        else if (pos > prefix)
-            pos = static_cast<int>(prefix + kept.size());
+        else if (pos > edit.start)
+            pos = static_cast<int>(edit.start + kept.size());
     }
     m_accepted = input;
 }

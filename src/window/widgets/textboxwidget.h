@@ -39,6 +39,15 @@ private:
         TextBoxWidget& m_box;
     };
 
+    // Where an edit changed the text: [start, end) of the new text replaced the old text's run
+    // between the same prefix and a common suffix of this length.
+    struct EditedRange {
+        qsizetype start;
+        qsizetype end;
+        qsizetype suffix;
+    };
+    static EditedRange editedRange(const QString& before, const QString& after);
+    QString keptCharacters(QStringView inserted) const;
     void filterInsertion(QString& input, int& pos);
     bool raiseKeyPress(std::int16_t& keyAscii) const;
     void ctrlKeyPress(QKeyEvent* event);
