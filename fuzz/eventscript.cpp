@@ -97,7 +97,7 @@ EventKind EventScript::performNext(Form1& form)
             const QString piece = text();
             const qsizetype times = std::min<qsizetype>(qsizetype { 1 } << doublings,
                 kLongestMessage / std::max<qsizetype>(piece.size(), 1));
-            pasteFromClipboard(robustness::box(form, 4), piece.repeated(times));
+            pasteFromClipboard(test::box(form, 4), piece.repeated(times));
             return EventKind::Edit;
         }
         default:
@@ -111,7 +111,7 @@ EventKind EventScript::performNext(Form1& form)
 EventKind EventScript::performEdit(Form1& form, std::uint8_t letter)
 {
     const int number = box();
-    QLineEdit& edit = robustness::box(form, number);
+    QLineEdit& edit = test::box(form, number);
     switch (letter) {
     case 'k': {
         const std::uint8_t bits = byte();
