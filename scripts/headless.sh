@@ -8,11 +8,22 @@ if (($# == 0)); then
     echo "usage: $0 PROGRAM [ARGUMENT...]" >&2
     exit 2
 fi
+# A display named in the environment may be gone (a stale ssh or sudo environment): use it only
+# when it answers. A Wayland socket is taken on trust when it exists.
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-    exec "$@"
+    wayland_socket=${WAYLAND_DISPLAY:-}
+    [[ -z $wayland_socket || $wayland_socket == /* ]] ||
+        wayland_socket=${XDG_RUNTIME_DIR:-/nonexistent}/$wayland_socket
+    if [[ -n $wayland_socket && -S $wayland_socket ]] ||
+        { [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; }; then
+        exec "$@"
+    fi
+    echo "No display answers at${DISPLAY:+ DISPLAY=$DISPLAY}${WAYLAND_DISPLAY:+ WAYLAND_DISPLAY=$WAYLAND_DISPLAY}:" \
+        "serving the window headless instead."
+    unset DISPLAY WAYLAND_DISPLAY
 fi
 
-for tool in Xvnc vncpasswd xauth mcookie; do
+for tool in Xvnc vncpasswd xauth mcookie xdpyinfo; do
     command -v "$tool" >/dev/null || {
         echo "$tool is missing: scripts/deps.sh run installs it" >&2
         exit 1
@@ -97,12 +108,16 @@ DISPLAY=$display XAUTHORITY=$private/Xauthority XDG_RUNTIME_DIR=${XDG_RUNTIME_DI
     "$@" &
 program_pid=$!
 
+# Quoted for pasting into a shell, whatever TMPDIR holds.
+quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+passwd_file=$(quote "$private/passwd")
+
 cat <<EOF
 No display found: $(basename "$1") runs on the private X display $display, served over VNC.
 The VNC server listens on 127.0.0.1 only (and [::1]), port $vnc_port: no other machine can reach it.
-  Look at it:             xtigervncviewer -passwd $private/passwd localhost:$vnc_port
+  Look at it:             xtigervncviewer -passwd $passwd_file localhost:$vnc_port
   From another machine:   ssh -L $vnc_port:localhost:$vnc_port $(hostname)
-                          then copy $private/passwd there and run the same viewer command with the copy.
+                          then copy $passwd_file there and run the same viewer command with the copy.
 The password is random and for this run only; its file is removed when this ends.
 There is no window manager on it: press Ctrl+C here to stop the program and the display.
 EOF

@@ -1,0 +1,40 @@
+# Sourced by the Wayland tests: starts a headless weston on a private socket in a private runtime
+# directory, with no X display beside it, and stops it, and the program, on exit.
+# After sourcing: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are set; WESTON_DIR is a scratch directory.
+
+set -euo pipefail
+
+: "${TMPDIR:=/tmp}"
+WESTON_DIR=$(mktemp -d "$TMPDIR/tavendro-wayland.XXXXXX")
+WESTON_PID=
+TAVENDRO_PID=
+
+stop_weston() {
+    local status=$?
+    set +e
+    for pid in $TAVENDRO_PID $WESTON_PID; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WESTON_DIR"
+    exit "$status"
+}
+trap stop_weston EXIT
+
+unset DISPLAY QT_QPA_PLATFORM WAYLAND_SOCKET
+export XDG_RUNTIME_DIR=$WESTON_DIR/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export WAYLAND_DISPLAY=tavendro-test
+weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
+    --no-config >"$WESTON_DIR/weston.log" 2>&1 &
+WESTON_PID=$!
+for _ in $(seq 100); do
+    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break
+    kill -0 "$WESTON_PID" 2>/dev/null || break
+    sleep 0.05
+done
+if ! [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]]; then
+    echo "weston did not start"
+    cat "$WESTON_DIR/weston.log"
+    exit 1
+fi
