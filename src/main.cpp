@@ -1,15 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "window/display.h"
 #include "window/form1.h"
+#include "window/windowicon.h"
 
 #include <QApplication>
 #include <QWidget>
+#include <cstdio>
+#include <vector>
 
 int main(int, char**)
 {
-    // The program takes no arguments: none reaches the toolkit as an option.
-    int argc = 1;
+    const tavendro::DisplayChoice display = tavendro::chooseDisplay(
+        tavendro::DisplayEnvironment::fromProcess(), tavendro::DisplayProbes::system());
+    if (!display.problem.empty()) {
+        std::fprintf(stderr, "%s\n", display.problem.c_str());
+        return 1;
+    }
+
+    // The program takes no arguments: the toolkit's only option is the platform chosen above.
+    std::string platform = display.platform;
     char name[] = "tavendro";
-    char* argv[] = { name, nullptr };
-    QApplication app(argc, argv);
+    char platformOption[] = "-platform";
+    std::vector<char*> arguments { name };
+    if (!platform.empty())
+        arguments.insert(arguments.end(), { platformOption, platform.data() });
+    arguments.push_back(nullptr);
+    int argc = static_cast<int>(arguments.size()) - 1;
+
+    QApplication::setDesktopFileName(QString::fromLatin1(tavendro::kDesktopId));
+    QApplication app(argc, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Tavendro"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
 

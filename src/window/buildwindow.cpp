@@ -8,6 +8,7 @@
 #include "window/widgets/labelwidget.h"
 #include "window/widgets/textboxwidget.h"
 #include "window/widgets/twips.h"
+#include "window/windowicon.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -121,8 +122,10 @@ std::unique_ptr<QWidget> buildWindow()
     font.setPointSizeF(kCaptionPointSize);
     window->setFont(font);
     const int dpi = window->logicalDpiX();
-    window->resize(twipsToPixels(static_cast<float>(form.clientWidth), dpi),
+    // Nothing in the layout moves or grows with the window: its size is fixed to the client area.
+    window->setFixedSize(twipsToPixels(static_cast<float>(form.clientWidth), dpi),
         twipsToPixels(static_cast<float>(form.clientHeight), dpi));
+    setWindowIcon(*window);
 
     QHash<QString, QObject*> controls { { window->objectName(), window.get() } };
     QWidget* firstFocus = nullptr;

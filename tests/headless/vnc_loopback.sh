@@ -37,23 +37,25 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Starts the script and reads what it printed: the port, the password file, the private directory.
+# Starts the script, with the environment assignments given, and reads what it printed: the port,
+# the password file, the private directory.
 start_headless() {
     # A background job inherits SIGINT ignored, and bash cannot trap a signal ignored on entry:
     # reset it, as a terminal's Ctrl+C would find it.
     python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
-os.execvp(sys.argv[1], sys.argv[1:])' bash "$headless" "$program" >"$scratch/out" 2>&1 &
+os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "$program" >"$scratch/out" 2>&1 &
     runner_pid=$!
     local viewer=
     for _ in $(seq 200); do
-        viewer=$(grep -o 'xtigervncviewer -passwd [^ ]* localhost:[0-9]*' "$scratch/out") && break
+        viewer=$(grep -o "xtigervncviewer -passwd '[^']*' localhost:[0-9]*" "$scratch/out") && break
         kill -0 "$runner_pid" 2>/dev/null || break
         sleep 0.1
     done
     [[ -n $viewer ]] || { cat "$scratch/out"; echo "no viewer command was printed"; exit 1; }
     port=${viewer##*:}
-    passwd_file=$(awk '{print $3}' <<<"$viewer")
+    # The path is printed quoted, to be pasted into a shell as it is.
+    passwd_file=$(sed "s/.* -passwd '\\([^']*\\)' .*/\\1/" <<<"$viewer")
     private=$(dirname "$passwd_file")
     display=$(grep -o 'private X display :[0-9]*' "$scratch/out" | grep -o ':[0-9]*$')
     grep -q '127\.0\.0\.1 only' "$scratch/out" || fail "it does not say it listens on 127.0.0.1 only"
@@ -146,6 +148,16 @@ start_headless
 program_pid=$(pgrep -P "$runner_pid" -x tavendro)
 kill -TERM "$program_pid"
 expect_all_gone "after the program ended"
+
+# A display left in the environment that no longer answers is reported and replaced.
+stale=:$((RANDOM % 400 + 500))
+while [[ -e /tmp/.X11-unix/X${stale#:} ]]; do stale=:$((${stale#:} + 1)); done
+start_headless DISPLAY="$stale"
+grep -qF "No display answers at DISPLAY=$stale: serving the window headless instead." \
+    "$scratch/out" || fail "the stale DISPLAY=$stale is not reported"
+check_private_files
+kill -INT "$runner_pid"
+expect_all_gone "after Ctrl+C, serving in place of $stale"
 
 ((failures == 0)) || exit 1
 echo "served on 127.0.0.1:$port only; nothing left running"
