@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The benchmark's small programs. Included both by bench/ and by the test suite's smoke pass, so
 # that a default build can run them; whichever comes first defines them.
 include_guard(GLOBAL)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One character typed at the end of a long message: the time until the key has been handled
 // (text box, Change handler, banner caption) and until the window has been painted after it.
 // Usage: bench_edit LENGTH KEYSTROKES

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of drawing the banner for captions of different lengths: setting the caption, the
 // first paint after it (which lays the text out) and the paints after that (which reuse it).
 // Usage: bench_frame REPETITIONS LENGTH...

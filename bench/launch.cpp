@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program and times it from the start of its process to its top-level window being mapped
 // on the X server, then reports its peak resident memory a fixed time after the start.
 // Usage: bench_launch MEMORY_AFTER_MS PROGRAM [ARGS...]

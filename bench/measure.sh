@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures Tavendro against its floor programs in a private X server and prints one table.
 # Usage: bench/measure.sh [--smoke] TAVENDRO DRIVER_DIR
 #   --smoke  tiny counts, to check in seconds that every measurement still runs

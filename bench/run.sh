@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavendro and its benchmark programs for release and prints the benchmark table.
 # Usage: bench/run.sh [--smoke]
 set -euo pipefail

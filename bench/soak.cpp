@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many ticks of "Alternate" with "Auto Change" on the shown window, each followed by its paint:
 // prints the resident memory after each of the given tick counts.
 // Usage: bench_soak TICKS...   (increasing)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Small helpers shared by the benchmark drivers: medians, the process's own memory and CPU time,

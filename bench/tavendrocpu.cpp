@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window with "Alternate" selected and "Auto Change" ticked, driven by its own timer:
 // prints the CPU time over a run and the ticks delivered a second.
 // Usage: bench_tavendro_cpu SECONDS [plain]   ("plain" leaves "Auto Change" unticked)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls the tick handler a given number of times on the shown window, running events between
 // calls as the timer would, so that a profiler can count what one call costs.
 // Usage: bench_tick TICKS [auto]   ("auto" ticks "Auto Change"; "Alternate" is always selected)

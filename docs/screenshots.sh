@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes docs/screenshot.png (96 dpi) and docs/screenshot-2x.png (QT_SCALE_FACTOR=2) of the real
 # window in a private Xvfb: a message typed, a colour applied, the banner swinging in view.
 # Usage: docs/screenshots.sh [PROGRAM]   (default: build/src/tavendro)

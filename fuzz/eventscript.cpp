@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "eventscript.h"
 
 #include "animation/tick.h"

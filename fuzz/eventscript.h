@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads bytes as a script of user events and performs each one on the real window. Every event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: each input is a script of user events (see eventscript.h) performed on a
 // fresh window, offscreen; the first broken invariant aborts the run with its description.
 

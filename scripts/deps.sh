@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only when some are missing: safe to run again. As root
 # it installs them, as another user through sudo; with neither it prints the command to run as
 # root and fails. Usage: scripts/deps.sh run|test|bench|fuzz

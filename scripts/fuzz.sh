@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the event fuzzer (clang, libFuzzer, ASan and UBSan) and runs it for SECONDS, 60 unless
 # given; further arguments go to libFuzzer (for example -jobs=8 -workers=8).
 # Usage: scripts/fuzz.sh [seconds] [libFuzzer options...]

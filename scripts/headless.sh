@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts a program on the desktop's display or, when there is none, on a private X display served
 # over VNC to this machine only, so that it can be looked at through an ssh tunnel.
 # Usage: scripts/headless.sh PROGRAM [ARGUMENT...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavendro and starts it; with no display, on a private one served over VNC to this machine
 # only (scripts/headless.sh). Usage: scripts/run.sh
 set -euo pipefail

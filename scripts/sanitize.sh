@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavendro and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs the
 # whole suite. Usage: scripts/sanitize.sh [build-dir [cmake options...]]
 set -euo pipefail

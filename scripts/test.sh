@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tavendro and runs its whole test suite.
 # Usage: scripts/test.sh [build-dir [cmake options...]]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animation/tick.h"
 
 #include "common/colour.h"

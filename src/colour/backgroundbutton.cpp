@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "colour/backgroundbutton.h"
 
 #include "common/colour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "colour/componentboxes.h"
 
 #include "window/form1.h"

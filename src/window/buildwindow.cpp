@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/buildwindow.h"
 
 #include "window/layout.h"

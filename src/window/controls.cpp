@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/controls.h"
 
 #include "window/colourconversion.h"

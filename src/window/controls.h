@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The handful of control operations the event handlers use, and nothing more. Positions and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Rules every layout table keeps, checked by the compiler over the table itself.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program's accessibility tree, read over AT-SPI by a real client as a screen reader
 # reads it (check_tree.py says what it checks).
 source "$TAVENDRO_TESTS/x11/xvfb.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads the running program's accessibility tree over AT-SPI and checks what a screen reader
 would announce: every control's role and name, the text of the boxes, and that edits made
 through the accessibility interface obey the same rules as typing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With no display, scripts/headless.sh serves the program over VNC on the loopback address only,
 # behind a password and a private X cookie, and leaves nothing running once it is interrupted or
 # the program ends. Usage: vnc_loopback.sh HEADLESS-SCRIPT PROGRAM

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the .deb with CPack and inspects it: what it depends on (the libraries dpkg-shlibdeps
 # finds, plus the platform plugins, the SVG icon engine and the font it cannot see) and
 # recommends (fonts for emoji and CJK text), what it installs, what lintian finds in it, and that

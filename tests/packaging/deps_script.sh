@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/deps.sh as an ordinary user, with a package missing: without sudo it prints the one
 # apt-get line to run as root and fails; with sudo it installs through it; with nothing missing
 # it does nothing. Run as root, it takes an unprivileged user of its own.

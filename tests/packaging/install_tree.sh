@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs into a scratch DESTDIR, then checks that desktops and software centres would find the
 # launcher, the icon and the description, that they name each other consistently, and that each
 # validates. Usage: install_tree.sh BUILD-DIR

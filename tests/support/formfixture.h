@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A form for tests: the real window and handlers, offscreen, with a random sequence the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inputpaths.h"
 
 #include "formfixture.h"

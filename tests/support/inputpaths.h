@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Every way the user can put text into a box or take it out, driven through the real widgets as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animation/tick.h"
 #include "colour/backgroundbutton.h"
 #include "formfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/colour.h"
 #include "common/random.h"
 

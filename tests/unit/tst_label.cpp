@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/widgets/labelwidget.h"
 
 #include <QPainter>

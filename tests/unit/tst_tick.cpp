@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "animation/tick.h"
 #include "formfixture.h"
 #include "window/widgets/labelwidget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formfixture.h"
 #include "window/colourconversion.h"
 #include "window/widgets/frametimer.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the Wayland tests: starts a headless weston on a private socket in a private runtime
 # directory, with no X display beside it, and stops it, and the program, on exit.
 # After sourcing: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are set; WESTON_DIR is a scratch directory.

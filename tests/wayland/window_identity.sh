@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program on a headless Wayland compositor, chosen by itself with no X display: it maps
 # its window, titled as the layout says, with the app id of its launcher, at the fixed size of
 # its client area. The protocol is read as the client logs it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An AT-SPI client, as a screen reader sees the program: its accessibility tree, the text of a
 box, which control has the keyboard focus.
 

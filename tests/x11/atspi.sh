@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced after xvfb.sh by tests that read the window through the accessibility bus, as a screen
 # reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on it, and makes
 # Qt publish its accessibility tree; the program must be started after it. atspi COMMAND ...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Real clicks set a red background and then "Alternate"; screenshots of the banner's strip of the
 # panel show the banner standing still before the click and moving after it. The banner paints
 # the same red as the panel, so where it stands shows as the columns its text covers.

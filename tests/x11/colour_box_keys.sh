@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Real key presses into the red box: only digits get in, Backspace does nothing, and deleting
 # every digit leaves 0. The box's text is read back over AT-SPI after each step; the digit
 # typed last in a step shows when the keys before it have been handled.

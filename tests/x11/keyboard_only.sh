@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Keyboard-only use with real key presses: Tab walks the controls in the tab order and wraps,
 # Shift+Tab walks back, and the keys that work a control work on the one that has the focus.
 # The focus, the boxes' texts and the ticks are read over AT-SPI.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With no display that answers, the real program says which it tried and how to run it without
 # one, in one line, and exits with status 1: no abort, no core, no advice to reinstall. With a
 # Wayland socket that is gone beside an X display that answers, it opens its window on X.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Where text shows in screenshots of a strip of the window (binary PPM files, as `import ...
 ppm:FILE` writes them). For each file prints one line: the strip's background, its most common
 colour, as RRGGBB, then the first and the last column that holds a pixel of another colour, or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the real window tells an X window manager, at each scale: a size fixed to its client area
 # (minimum and maximum size hints equal to it, so it cannot be resized or maximized) and an icon
 # for taskbars (_NET_WM_ICON, with visible pixels).

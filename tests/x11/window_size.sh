@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program in a real X server: its window is found by its title and has the client
 # area of the layout, 312 x 260 pixels at 96 dpi.
 source "$TAVENDRO_TESTS/x11/xvfb.sh"

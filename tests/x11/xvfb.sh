@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the real-window tests: starts a private Xvfb and stops it, and the program, on exit.
 # After sourcing: DISPLAY is set; start_tavendro PROGRAM starts it and sets TAVENDRO_PID and
 # TAVENDRO_WINDOW (the X window id found by its title); focus_tavendro gives it the keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "commandbuttonwidget.h"
 
 #include <QStyleOptionButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "labelwidget.h"
 
 #include "twips.h"
