@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # What the real window tells an X window manager, at each scale: a size fixed to its client area
 # (minimum and maximum size hints equal to it, so it cannot be resized or maximized) and an icon
-# for taskbars (_NET_WM_ICON, with visible pixels).
+# for taskbars (_NET_WM_ICON, with visible pixels): the icon theme's when one has it, else its own.
 source "$TAVENDRO_TESTS/x11/xvfb.sh"
 
 failures=0
@@ -11,11 +11,19 @@ fail() {
     failures=$((failures + 1))
 }
 
-# scale, expected client area in device pixels
-cases=("1 312x260" "2 624x520")
+# Data directories with no icons, and with a theme whose icon for the program is plain red.
+mkdir -p "$XVFB_DIR/bare" "$XVFB_DIR/themed/icons/hicolor/scalable/apps"
+printf '%s\n' '[Icon Theme]' 'Name=Hicolor' 'Directories=scalable/apps' '' '[scalable/apps]' \
+    'Size=64' 'MinSize=8' 'MaxSize=512' 'Type=Scalable' >"$XVFB_DIR/themed/icons/hicolor/index.theme"
+echo '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#ff0000"/></svg>' \
+    >"$XVFB_DIR/themed/icons/hicolor/scalable/apps/io.github.tavendro.Tavendro.svg"
+red=$((0xffff0000))
+
+# scale, data directories, expected client area in device pixels
+cases=("1 bare 312x260" "2 bare 624x520" "1 themed 312x260")
 for case in "${cases[@]}"; do
-    read -r scale size <<<"$case"
-    QT_SCALE_FACTOR=$scale start_tavendro "$1"
+    read -r scale data size <<<"$case"
+    QT_SCALE_FACTOR=$scale XDG_DATA_DIRS=$XVFB_DIR/$data start_tavendro "$1"
     hints=$(xprop -id "$TAVENDRO_WINDOW" WM_NORMAL_HINTS)
     min=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
     max=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
@@ -34,11 +42,17 @@ for case in "${cases[@]}"; do
         NF == 0 { next }
         remaining == 0 { if (width == "") { width = $1; next } height = $1; remaining = width * height
                          sizes = sizes " " width "x" height; width = ""; next }
-        { remaining--; if (int($1 / 16777216) > 0) visible++ }
-        END { print (remaining == 0 && width == "" ? "" : "truncated ") "sizes" sizes "; visible " visible + 0 }')
-    [[ $summary == sizes\ [0-9]*x[0-9]*\ *";"* && $summary != *"visible 0" ]] ||
+        { remaining--; if (int($1 / 16777216) > 0) visible++; if ($1 != red) other++ }
+        END { print (remaining == 0 && width == "" ? "" : "truncated ") "sizes" sizes "; visible " visible + 0 \
+            "; " (other ? "not plain red" : "plain red") }' red="$red")
+    [[ $summary == sizes\ [0-9]*x[0-9]*\ *";"* && $summary != *"visible 0;"* ]] ||
         fail "at scale $scale _NET_WM_ICON is not a visible icon: $summary"
-    echo "scale $scale: fixed at $min; icon $summary"
+    if [[ $data == themed ]]; then
+        [[ $summary == *"; plain red" ]] || fail "the icon theme's icon is not used: $summary"
+    else
+        [[ $summary == *"; not plain red" ]] || fail "the built-in icon is not used: $summary"
+    fi
+    echo "scale $scale, $data: fixed at $min; icon $summary"
 
     kill "$TAVENDRO_PID"
     wait "$TAVENDRO_PID" 2>/dev/null || true
