@@ -69,66 +69,83 @@ QString EventScript::text()
     return read;
 }
 
-EventKind EventScript::performNext(Form1& form)
+Event EventScript::performNext(Form1& form)
 {
     if (m_ticksLeft > 0) {
         --m_ticksLeft;
         Timer1_Timer(form);
-        return EventKind::Tick;
+        return { .kind = EventKind::Tick };
     }
     while (!atEnd()) {
         switch (const std::uint8_t letter = byte()) {
         case 'o': {
-            const char* names[] = { "Option1", "Option2", "Option3" };
-            clickButton(form, names[byte() % 3]);
-            return EventKind::Option;
+            const int option = byte() % 3 + 1;
+            clickButton(form, qPrintable(QStringLiteral("Option%1").arg(option)));
+            return { .kind = EventKind::Option, .option = option };
         }
         case 'c':
             clickButton(form, "Check1");
-            return EventKind::CheckBox;
+            return { .kind = EventKind::CheckBox };
         case 'b':
             clickButton(form, "Command1");
-            return EventKind::Click;
+            return { .kind = EventKind::Click };
         case 't':
             m_ticksLeft = byte() % 64;
             Timer1_Timer(form);
-            return EventKind::Tick;
+            return { .kind = EventKind::Tick };
         case 'w': {
             const int doublings = byte() % 12;
             const QString piece = text();
             const qsizetype times = std::min<qsizetype>(qsizetype { 1 } << doublings,
                 kLongestMessage / std::max<qsizetype>(piece.size(), 1));
             pasteFromClipboard(test::box(form, 4), piece.repeated(times));
-            return EventKind::Edit;
+            return { .box = 4 };
         }
         default:
             if (std::string_view("kesupPdimaArx").find(char(letter)) != std::string_view::npos)
                 return performEdit(form, letter);
         }
     }
-    return EventKind::Edit;
+    return {};
 }
 
-EventKind EventScript::performEdit(Form1& form, std::uint8_t letter)
+Event EventScript::performKey(QLineEdit& edit, int number, bool typed)
+{
+    const std::uint8_t bits = byte();
+    const Qt::KeyboardModifiers modifiers = modifiersOf(bits);
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    Qt::Key key = Qt::Key_Delete;
+    if (typed) {
+        const std::uint8_t code = byte();
+        typeCode(edit, code, modifiers, bits & 8);
+        if (code >= '0' && code <= '9' && !ctrl)
+            return { .kind = EventKind::TypedDigit, .box = number, .digit = QChar(char16_t(code)) };
+        if (code != 127)
+            return { .kind = number <= 3 ? EventKind::TextKept : EventKind::Edit, .box = number };
+    } else {
+        key = kEditingKeys[byte() % kEditingKeys.size()];
+        pressKey(edit, key, modifiers);
+    }
+    if (number == 4)
+        return { .box = number };
+    // Delete types nothing, so no key press discards it; with Shift it cuts, and Shift+Insert
+    // pastes. Every other key leaves a colour box's text as it was.
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier)
+        return { .kind = EventKind::Deletion, .box = number };
+    if ((key == Qt::Key_Delete || key == Qt::Key_Insert) && !ctrl)
+        return { .box = number };
+    return { .kind = EventKind::TextKept, .box = number };
+}
+
+Event EventScript::performEdit(Form1& form, std::uint8_t letter)
 {
     const int number = box();
     QLineEdit& edit = test::box(form, number);
+    const Event edited { .box = number };
     switch (letter) {
-    case 'k': {
-        const std::uint8_t bits = byte();
-        const std::uint8_t code = byte();
-        typeCode(edit, code, modifiersOf(bits), bits & 8);
-        // Delete is a key of its own that types nothing: it edits without a key press.
-        const bool digit = code >= '0' && code <= '9' && !(bits & 1);
-        if (number <= 3 && !digit && code != 127)
-            return EventKind::DiscardedKey;
-        break;
-    }
-    case 'e': {
-        const Qt::KeyboardModifiers modifiers = modifiersOf(byte());
-        pressKey(edit, kEditingKeys[byte() % kEditingKeys.size()], modifiers);
-        break;
-    }
+    case 'k':
+    case 'e':
+        return performKey(edit, number, letter == 'k');
     case 's': {
         const int start = offsetIn(edit, byte());
         edit.setSelection(start, int { byte() } - 128);
@@ -144,20 +161,23 @@ EventKind EventScript::performEdit(Form1& form, std::uint8_t letter)
             break;
         case 2:
             edit.cut();
-            break;
+            return { .kind = EventKind::Deletion, .box = number, .removes = Removes::Selection };
         case 3:
             edit.del();
-            break;
+            return { .kind = EventKind::Deletion, .box = number };
         default:
             edit.selectAll();
         }
         break;
     case 'p':
-        pasteFromClipboard(edit, text());
-        break;
-    case 'P':
-        pasteWithShiftInsert(edit, text());
-        break;
+    case 'P': {
+        const QString pasted = text();
+        if (letter == 'p')
+            pasteFromClipboard(edit, pasted);
+        else
+            pasteWithShiftInsert(edit, pasted);
+        return { .kind = EventKind::Paste, .box = number, .pasted = pasted };
+    }
     case 'd': {
         const int x = byte();
         dropText(edit, text(), x);
@@ -190,10 +210,14 @@ EventKind EventScript::performEdit(Form1& form, std::uint8_t letter)
         const int start = offsetIn(edit, byte());
         const int end = offsetIn(edit, byte());
         deleteTextAccessibly(edit, std::min(start, end), std::max(start, end));
-        break;
+        return { .kind = EventKind::Deletion,
+            .box = number,
+            .removes = Removes::Range,
+            .from = std::min(start, end),
+            .to = std::max(start, end) };
     }
     }
-    return EventKind::Edit;
+    return edited;
 }
 
 } // namespace tavendro::fuzz

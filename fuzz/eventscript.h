@@ -25,29 +25,56 @@
 #include <cstdint>
 #include <span>
 
+class QLineEdit;
+
 namespace tavendro {
 class Form1;
 }
 
 namespace tavendro::fuzz {
 
-// DiscardedKey: a key whose character the key filter of a colour box must discard.
-enum class EventKind { Edit, DiscardedKey, Option, CheckBox, Click, Tick };
+enum class EventKind {
+    Edit, // any other edit: only what holds after every event is checked
+    TextKept, // a key that must leave every colour box's text as it was
+    TypedDigit, // a digit typed without Ctrl into a colour box
+    Deletion, // a colour box loses a part of its text, and nothing comes in its place
+    Paste, // text pasted into a colour box at the caret or over the selection
+    Option,
+    CheckBox,
+    Click,
+    Tick,
+};
+
+// What a deletion removes: the selection or else the character after the caret (the Delete
+// key), the selection alone (cut), or a range it names (accessibility).
+enum class Removes { AtCaret, Selection, Range };
+
+struct Event {
+    EventKind kind = EventKind::Edit;
+    int box = 0; // edits: 1..4 for Text1..Text4
+    QChar digit; // TypedDigit
+    Removes removes = Removes::AtCaret; // Deletion
+    int from = 0; // Deletion of a Range: from..to
+    int to = 0;
+    QString pasted; // Paste
+    int option = 0; // Option: 1..3
+};
 
 class EventScript {
 public:
     explicit EventScript(std::span<const std::uint8_t> bytes);
 
     bool finished() const { return atEnd() && m_ticksLeft == 0; }
-    // Performs the next event (one tick of a run of ticks) and says what kind it was.
-    EventKind performNext(Form1& form);
+    // Performs the next event (one tick of a run of ticks) and says what it was.
+    Event performNext(Form1& form);
 
 private:
     bool atEnd() const { return m_next >= m_bytes.size(); }
     std::uint8_t byte();
     int box();
     QString text();
-    EventKind performEdit(Form1& form, std::uint8_t letter);
+    Event performEdit(Form1& form, std::uint8_t letter);
+    Event performKey(QLineEdit& edit, int number, bool typed);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_next = 0;

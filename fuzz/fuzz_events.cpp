@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,19 +57,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QGuiApplication::clipboard()->clear();
-    auto form = std::make_unique<tavendro::Form1>(edgeRandom());
+    std::vector<float> draws;
+    auto form = std::make_unique<tavendro::Form1>([&draws, next = edgeRandom()]() mutable {
+        draws.push_back(next());
+        return draws.back();
+    });
     form->Timer1.setEnabled(false); // only the script's own ticks
 
     tavendro::fuzz::EventScript script({ data, size });
-    tavendro::fuzz::Invariants invariants;
-    invariants.before(*form);
-    if (const QString problem = invariants.brokenAfter(*form, tavendro::fuzz::EventKind::Edit);
-        !problem.isEmpty())
+    tavendro::fuzz::Invariants invariants(*form, draws);
+    if (const QString problem = invariants.brokenAtStart(*form); !problem.isEmpty())
         fail(problem, 0);
     for (int event = 1; !script.finished(); ++event) {
         invariants.before(*form);
-        const auto kind = script.performNext(*form);
-        if (const QString problem = invariants.brokenAfter(*form, kind); !problem.isEmpty())
+        const tavendro::fuzz::Event performed = script.performNext(*form);
+        if (const QString problem = invariants.brokenAfter(*form, performed); !problem.isEmpty())
             fail(problem, event);
     }
     form.reset();
