@@ -109,7 +109,7 @@ QString PaintChecks::captionProblem(Form1& form, const Snapshot& after) const
     if (!startsWithInk(after.caption) || !farApart(text, background))
         return {};
     const QString problem = test::bannerDrawProblem(form);
-    return problem.isEmpty() ? problem : QStringLiteral("the banner %1").arg(problem);
+    return problem.isEmpty() ? problem : QStringLiteral("the banner draws wrong: %1").arg(problem);
 }
 
 } // namespace tavendro::fuzz
