@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boxchecks.h"
 
 #include "inputpaths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drawncolours.h"
 
 #include "window/form1.h"

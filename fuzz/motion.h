@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where one tick must leave the banner, worked out by hand for the window as laid out: the panel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paintchecks.h"
 
 #include "drawncolours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tickchecks.h"
 
 #include "inputpaths.h"
