@@ -60,8 +60,9 @@ std::optional<QString> expectedText(const BoxState& box, const Event& event)
     case EventKind::Deletion:
         return removed(box, event);
     case EventKind::Paste:
-        // Only the pasted digits come in; over a selection, which part of the text the line
-        // edit reports as replaced is its own affair.
+        // Only the pasted digits come in. Over a selection the box works out what was inserted
+        // from the old and the new text, which is ambiguous where the paste repeats what it
+        // replaces: not checked there.
         if (hasSelection(box))
             return std::nullopt;
         return replacingSelection(box, digitsOf(event.pasted));
