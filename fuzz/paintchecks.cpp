@@ -11,7 +11,9 @@ namespace tavendro::fuzz {
 
 namespace {
 
-constexpr int kEveryFewEvents = 64;
+// Prime, so that sampled events drift through the 256-tick colour cycle and the random
+// sequence's period instead of meeting the same phase each time.
+constexpr int kEveryFewEvents = 61;
 
 QColor colourOf(const std::array<int, 3>& components)
 {
