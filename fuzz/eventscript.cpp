@@ -4,8 +4,8 @@
 #include "animation/tick.h"
 #include "inputpaths.h"
 #include "window/form1.h"
+#include "window/widgets/textboxwidget.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -36,7 +36,7 @@ Qt::KeyboardModifiers modifiersOf(std::uint8_t bits)
 }
 
 // An offset into the box's text, allowed to reach its end.
-int offsetIn(const QLineEdit& edit, std::uint8_t value)
+int offsetIn(const TextBoxWidget& edit, std::uint8_t value)
 {
     return value % static_cast<int>(edit.text().size() + 1);
 }
@@ -109,7 +109,7 @@ Event EventScript::performNext(Form1& form)
     return {};
 }
 
-Event EventScript::performKey(QLineEdit& edit, int number, bool typed)
+Event EventScript::performKey(TextBoxWidget& edit, int number, bool typed)
 {
     const std::uint8_t bits = byte();
     const Qt::KeyboardModifiers modifiers = modifiersOf(bits);
@@ -140,7 +140,7 @@ Event EventScript::performKey(QLineEdit& edit, int number, bool typed)
 Event EventScript::performEdit(Form1& form, std::uint8_t letter)
 {
     const int number = box();
-    QLineEdit& edit = test::box(form, number);
+    TextBoxWidget& edit = test::box(form, number);
     const Event edited { .box = number };
     switch (letter) {
     case 'k':

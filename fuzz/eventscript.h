@@ -25,11 +25,10 @@
 #include <cstdint>
 #include <span>
 
-class QLineEdit;
-
 namespace tavendro {
 class Form1;
-}
+class TextBoxWidget;
+} // namespace tavendro
 
 namespace tavendro::fuzz {
 
@@ -74,7 +73,7 @@ private:
     int box();
     QString text();
     Event performEdit(Form1& form, std::uint8_t letter);
-    Event performKey(QLineEdit& edit, int number, bool typed);
+    Event performKey(TextBoxWidget& edit, int number, bool typed);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_next = 0;

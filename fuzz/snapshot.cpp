@@ -4,14 +4,13 @@
 #include "inputpaths.h"
 #include "window/form1.h"
 #include "window/widgets/labelwidget.h"
-
-#include <QLineEdit>
+#include "window/widgets/textboxwidget.h"
 
 namespace tavendro::fuzz {
 
 namespace {
 
-BoxState boxState(QLineEdit& edit)
+BoxState boxState(TextBoxWidget& edit)
 {
     return { edit.text(), edit.cursorPosition(), edit.selectionStart(),
         static_cast<int>(edit.selectionLength()) };

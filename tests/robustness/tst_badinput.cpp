@@ -4,8 +4,8 @@
 #include "inputpaths.h"
 #include "window/colourconversion.h"
 #include "window/widgets/labelwidget.h"
+#include "window/widgets/textboxwidget.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,7 +85,7 @@ void BadInputTest::everyKeyCode()
     QFETCH(bool, x11CtrlText);
     QFETCH(bool, overSelection);
 
-    QLineEdit& edit = box(*m_form, 1 + code % 3);
+    TextBoxWidget& edit = box(*m_form, 1 + code % 3);
     edit.setText(QStringLiteral("123"));
     if (overSelection)
         edit.setSelection(1, 1);
@@ -143,7 +143,7 @@ void BadInputTest::mixedTextThroughEachPath()
     QFETCH(bool, replacing);
     QFETCH(QString, text);
 
-    QLineEdit& edit = box(*m_form, 2);
+    TextBoxWidget& edit = box(*m_form, 2);
     m_form->Text2.setText(QStringLiteral("90"));
     if (replacing)
         edit.selectAll();
@@ -177,7 +177,7 @@ void BadInputTest::longDigitStringsThroughTheButton()
     QFETCH(int, component);
 
     for (int number = 1; number <= 3; ++number) {
-        QLineEdit& edit = box(*m_form, number);
+        TextBoxWidget& edit = box(*m_form, number);
         edit.selectAll();
         pasteFromClipboard(edit, digits);
         QCOMPARE(edit.text(), digits);
@@ -192,7 +192,7 @@ void BadInputTest::longDigitStringsThroughTheButton()
 void BadInputTest::tenMillionCharacterMessage()
 {
     const QString message = QStringLiteral("Tavendro ").repeated(1'111'112).left(10'000'000);
-    QLineEdit& edit = box(*m_form, 4);
+    TextBoxWidget& edit = box(*m_form, 4);
     edit.selectAll();
     pasteFromClipboard(edit, message);
     QCOMPARE(edit.text().size(), message.size());

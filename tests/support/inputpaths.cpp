@@ -4,6 +4,7 @@
 #include "formfixture.h"
 #include "window/form1.h"
 #include "window/widgets/labelwidget.h"
+#include "window/widgets/textboxwidget.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QWidget>
@@ -67,7 +67,7 @@ KeyAndText keyAndText(int code, Qt::KeyboardModifiers modifiers, bool x11CtrlTex
 }
 
 // Every character of text typed in turn; codes beyond Latin-1 come as a key Qt cannot name.
-void typeEach(QLineEdit& box, const QString& text)
+void typeEach(TextBoxWidget& box, const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() <= 0xff) {
@@ -90,7 +90,7 @@ constexpr NamedPath kInsertionPaths[] = {
     { "replacing all by accessibility", Path::AccessibleReplace, true, true },
 };
 
-QAccessibleEditableTextInterface& editableText(QLineEdit& box)
+QAccessibleEditableTextInterface& editableText(TextBoxWidget& box)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
     if (!accessible || !accessible->editableTextInterface())
@@ -112,19 +112,19 @@ void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(&widget, key, modifiers);
 }
 
-void pasteFromClipboard(QLineEdit& box, const QString& text)
+void pasteFromClipboard(TextBoxWidget& box, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     box.paste();
 }
 
-void pasteWithShiftInsert(QLineEdit& box, const QString& text)
+void pasteWithShiftInsert(TextBoxWidget& box, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
 }
 
-void dropText(QLineEdit& box, const QString& text, int x)
+void dropText(TextBoxWidget& box, const QString& text, int x)
 {
     QMimeData data;
     data.setText(text);
@@ -137,14 +137,15 @@ void dropText(QLineEdit& box, const QString& text, int x)
     QCoreApplication::sendEvent(&box, &drop);
 }
 
-void commitInputMethod(QLineEdit& box, const QString& commit, int replaceFrom, int replaceLength)
+void commitInputMethod(
+    TextBoxWidget& box, const QString& commit, int replaceFrom, int replaceLength)
 {
     QInputMethodEvent event;
     event.setCommitString(commit, replaceFrom, replaceLength);
     QCoreApplication::sendEvent(&box, &event);
 }
 
-void composeInputMethod(QLineEdit& box, const QString& preedit)
+void composeInputMethod(TextBoxWidget& box, const QString& preedit)
 {
     const QList<QInputMethodEvent::Attribute> caret {
         { QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1 },
@@ -153,7 +154,7 @@ void composeInputMethod(QLineEdit& box, const QString& preedit)
     QCoreApplication::sendEvent(&box, &event);
 }
 
-void setTextAccessibly(QLineEdit& box, const QString& text)
+void setTextAccessibly(TextBoxWidget& box, const QString& text)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
     if (!accessible)
@@ -161,17 +162,17 @@ void setTextAccessibly(QLineEdit& box, const QString& text)
     accessible->setText(QAccessible::Value, text);
 }
 
-void insertTextAccessibly(QLineEdit& box, int offset, const QString& text)
+void insertTextAccessibly(TextBoxWidget& box, int offset, const QString& text)
 {
     editableText(box).insertText(offset, text);
 }
 
-void replaceTextAccessibly(QLineEdit& box, int start, int end, const QString& text)
+void replaceTextAccessibly(TextBoxWidget& box, int start, int end, const QString& text)
 {
     editableText(box).replaceText(start, end, text);
 }
 
-void deleteTextAccessibly(QLineEdit& box, int start, int end)
+void deleteTextAccessibly(TextBoxWidget& box, int start, int end)
 {
     editableText(box).deleteText(start, end);
 }
@@ -181,7 +182,7 @@ std::span<const NamedPath> insertionPaths()
     return kInsertionPaths;
 }
 
-void insert(QLineEdit& box, Path path, const QString& text)
+void insert(TextBoxWidget& box, Path path, const QString& text)
 {
     const auto whole = static_cast<int>(box.text().size());
     switch (path) {
@@ -206,9 +207,9 @@ void insert(QLineEdit& box, Path path, const QString& text)
     }
 }
 
-QLineEdit& box(Form1& form, int number)
+TextBoxWidget& box(Form1& form, int number)
 {
-    return child<QLineEdit>(
+    return child<TextBoxWidget>(
         form, QByteArray("Text").append(QByteArray::number(number)).constData());
 }
 

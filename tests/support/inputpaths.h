@@ -11,12 +11,12 @@
 #include <Qt>
 #include <span>
 
-class QLineEdit;
 class QWidget;
 
 namespace tavendro {
 class Form1;
-}
+class TextBoxWidget;
+} // namespace tavendro
 
 namespace tavendro::test {
 
@@ -26,16 +26,16 @@ void typeCode(QWidget& widget, int code, Qt::KeyboardModifiers modifiers, bool x
 // A key that edits or moves rather than types: arrows, Home, End, Backspace, Delete, Insert...
 void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-void pasteFromClipboard(QLineEdit& box, const QString& text);
-void pasteWithShiftInsert(QLineEdit& box, const QString& text);
-void dropText(QLineEdit& box, const QString& text, int x);
+void pasteFromClipboard(TextBoxWidget& box, const QString& text);
+void pasteWithShiftInsert(TextBoxWidget& box, const QString& text);
+void dropText(TextBoxWidget& box, const QString& text, int x);
 void commitInputMethod(
-    QLineEdit& box, const QString& commit, int replaceFrom = 0, int replaceLength = 0);
-void composeInputMethod(QLineEdit& box, const QString& preedit);
-void setTextAccessibly(QLineEdit& box, const QString& text);
-void insertTextAccessibly(QLineEdit& box, int offset, const QString& text);
-void replaceTextAccessibly(QLineEdit& box, int start, int end, const QString& text);
-void deleteTextAccessibly(QLineEdit& box, int start, int end);
+    TextBoxWidget& box, const QString& commit, int replaceFrom = 0, int replaceLength = 0);
+void composeInputMethod(TextBoxWidget& box, const QString& preedit);
+void setTextAccessibly(TextBoxWidget& box, const QString& text);
+void insertTextAccessibly(TextBoxWidget& box, int offset, const QString& text);
+void replaceTextAccessibly(TextBoxWidget& box, int start, int end, const QString& text);
+void deleteTextAccessibly(TextBoxWidget& box, int start, int end);
 
 // Every way text reaches a box, as one enumeration for table tests.
 enum class Path {
@@ -60,9 +60,9 @@ std::span<const NamedPath> insertionPaths();
 
 // Puts text into the box by one path: where the path has a position, at the caret's end of the
 // text (or over the selection, for the paths that replace it).
-void insert(QLineEdit& box, Path path, const QString& text);
+void insert(TextBoxWidget& box, Path path, const QString& text);
 
-QLineEdit& box(Form1& form, int number); // Text1..Text4
+TextBoxWidget& box(Form1& form, int number); // Text1..Text4
 void clickButton(Form1& form, const char* name);
 
 // Empty when text is a non-empty string of the digits 0..9, else what is wrong with it.

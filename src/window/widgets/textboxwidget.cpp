@@ -1,55 +1,78 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
 
-#include <QKeyEvent>
-#include <limits>
+#include "textboxaccessible.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
 #include <utility>
 
 namespace tavendro {
 
-namespace {
-
-bool isNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-TextBoxWidget::InsertionFilter::InsertionFilter(TextBoxWidget& box)
-    : m_box(box)
-{
-}
-
-QValidator::State TextBoxWidget::InsertionFilter::validate(QString& input, int& pos) const
-{
-    m_box.filterInsertion(input, pos);
-    return Acceptable;
-}
-
 TextBoxWidget::TextBoxWidget(QWidget* parent)
-    : QLineEdit(parent)
+    : QWidget(parent)
 {
-    setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this, &TextBoxWidget::onTextChanged);
+    installTextBoxAccessibility();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    setCursor(Qt::IBeamCursor);
+    setBackgroundRole(QPalette::Base);
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+    m_layout.setFont(font());
 }
 
 void TextBoxWidget::setKeyFilter(KeyFilter filter)
 {
     m_keyFilter = std::move(filter);
-    m_accepted = text();
-    m_reported = text();
-    setValidator(m_keyFilter ? &m_insertionFilter : nullptr);
+}
+
+bool TextBoxWidget::raiseKeyPress(std::int16_t& keyAscii) const
+{
+    m_keyFilter(keyAscii);
+    return keyAscii != 0;
+}
+
+QString TextBoxWidget::filtered(const QString& text) const
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        auto keyAscii = static_cast<std::int16_t>(c.unicode());
+        if (raiseKeyPress(keyAscii))
+            kept.append(QChar(static_cast<char16_t>(keyAscii)));
+    }
+    return kept;
+}
+
+void TextBoxWidget::setText(const QString& text)
+{
+    QString result = text;
+    if (m_keyFilter && !m_programWrite) {
+        // A whole new text replaces one run of the old one: what lies between their common
+        // prefix and suffix is what it inserts, and only that is filtered.
+        const QString& before = m_model.text();
+        const qsizetype shorter = std::min(before.size(), text.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && before[prefix] == text[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix
+            && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+            ++suffix;
+        const QString inserted = text.sliced(prefix, text.size() - suffix - prefix);
+        const QString kept = filtered(inserted);
+        // As with a typed key, an insertion whose characters are all discarded changes nothing.
+        result = kept.isEmpty() && !inserted.isEmpty()
+            ? before
+            : text.first(prefix) + kept + text.last(suffix);
+    }
+    if (result == m_model.text()) {
+        m_model.reset(result);
+        noteCursorMoved(false);
+        return;
+    }
+    noteChange(m_model.reset(result));
 }
 
 void TextBoxWidget::setProgramText(const QString& text)
@@ -59,134 +82,203 @@ void TextBoxWidget::setProgramText(const QString& text)
     m_programWrite = outer;
 }
 
-bool TextBoxWidget::raiseKeyPress(std::int16_t& keyAscii) const
+bool TextBoxWidget::insertFiltered(qsizetype from, qsizetype to, const QString& text, EditKind kind)
 {
-    m_keyFilter(keyAscii);
-    return keyAscii != 0;
-}
-
-TextBoxWidget::EditedRange TextBoxWidget::editedRange(const QString& before, const QString& after)
-{
-    // An edit replaces one run of the old text: what lies between the common prefix and the
-    // common suffix of old and new text is what it inserted.
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-        && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return { prefix, after.size() - suffix, suffix };
-}
-
-QString TextBoxWidget::keptCharacters(QStringView inserted) const
-{
-    QString kept;
-    for (const QChar character : inserted) {
-        auto keyAscii = static_cast<std::int16_t>(character.unicode());
-        if (raiseKeyPress(keyAscii))
-            kept.append(QChar(static_cast<char16_t>(keyAscii)));
-    }
-    return kept;
-}
-
-void TextBoxWidget::filterInsertion(QString& input, int& pos)
-{
-    if (m_programWrite || m_keyPressesRaised) {
-        m_accepted = input;
-        return;
-    }
-    const EditedRange edit = editedRange(m_accepted, input);
-    const QStringView inserted = QStringView(input).sliced(edit.start, edit.end - edit.start);
-    const QString kept = keptCharacters(inserted);
-    if (kept.isEmpty() && !inserted.isEmpty()) {
-        // As with a typed key, an insertion whose characters are all discarded changes nothing:
-        // the text it would have replaced stays.
-        input = m_accepted;
-        pos = static_cast<int>(m_accepted.size() - edit.suffix);
-        return;
-    }
-    if (kept != inserted) {
-        const qsizetype dropped = inserted.size() - kept.size();
-        input = input.left(edit.start) + kept + input.right(edit.suffix);
-        if (pos >= edit.end)
-            pos -= static_cast<int>(dropped);
-        else if (pos > edit.start)
-            pos = static_cast<int>(edit.start + kept.size());
-    }
-    m_accepted = input;
-}
-
-void TextBoxWidget::onTextChanged(const QString& text)
-{
-    // Discarding every inserted character makes the line edit re-set the same text; that is
-    // no change of the text.
-    if (m_keyFilter) {
-        if (text == m_reported)
-            return;
-        m_reported = text;
-    }
-    emit changed();
-}
-
-void TextBoxWidget::keyPressEvent(QKeyEvent* event)
-{
-    const QString text = event->text();
     if (!m_keyFilter) {
-        QLineEdit::keyPressEvent(event);
-    } else if (event->modifiers() & Qt::ControlModifier) {
-        ctrlKeyPress(event);
-    } else if (!text.isEmpty() && text.front().unicode() < 0x20) {
-        // A typed control character (Backspace, Enter, Escape...) is a key press of its own.
-        auto keyAscii = static_cast<std::int16_t>(text.front().unicode());
-        if (raiseKeyPress(keyAscii))
-            QLineEdit::keyPressEvent(event);
-        else
-            event->accept();
-    } else if (!text.isEmpty() && text.front().category() != QChar::Other_Control) {
-        typedKeyPress(event);
-    } else {
-        // Keys that type nothing, Delete among them, work as usual.
-        QLineEdit::keyPressEvent(event);
+        applyEdit(from, to, text, kind);
+        return true;
     }
+    const QString kept = filtered(text);
+    if (kept.isEmpty() && !text.isEmpty())
+        return false;
+    applyEdit(from, to, kept, kind);
+    return true;
 }
 
-void TextBoxWidget::ctrlKeyPress(QKeyEvent* event)
+void TextBoxWidget::applyEdit(qsizetype from, qsizetype to, const QString& text, EditKind kind)
 {
-    if (isNavigationKey(event->key())) {
-        QLineEdit::keyPressEvent(event);
+    if (from == to && text.isEmpty()) {
+        moveCursor(from, false);
         return;
     }
-    // Ctrl+letter is its control code (1..26) whether the platform sends that code or the plain
-    // letter; no Ctrl shortcut of the line edit acts here.
-    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
-        auto keyAscii = static_cast<std::int16_t>(event->key() - Qt::Key_A + 1);
-        raiseKeyPress(keyAscii);
-    }
-    event->accept();
+    noteChange(m_model.replace(from, to, text, kind));
 }
 
-void TextBoxWidget::typedKeyPress(QKeyEvent* event)
+void TextBoxWidget::noteChange(const TextBoxModel::Change& change)
 {
-    // Typed characters raise their key press before the line edit sees them, so a key whose
-    // characters are all discarded leaves the text, and any selection in it, untouched.
-    QString kept;
-    for (const QChar typed : event->text()) {
-        auto keyAscii = static_cast<std::int16_t>(typed.unicode());
-        if (raiseKeyPress(keyAscii))
-            kept.append(QChar(static_cast<char16_t>(keyAscii)));
+    m_layout.textChanged(change.position, change.removed.size(), change.inserted);
+    const QString& now = m_model.text();
+    const bool differs = change.removed.size() != change.inserted
+        || QStringView(now).sliced(change.position, change.inserted) != change.removed;
+    if (QAccessible::isActive()) {
+        const auto position = static_cast<int>(change.position);
+        const QString inserted = now.sliced(change.position, change.inserted);
+        if (change.removed.isEmpty()) {
+            QAccessibleTextInsertEvent event(this, position, inserted);
+            QAccessible::updateAccessibility(&event);
+        } else if (inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent event(this, position, change.removed);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleTextUpdateEvent event(this, position, change.removed, inserted);
+            QAccessible::updateAccessibility(&event);
+        }
     }
-    if (kept.isEmpty()) {
-        event->accept();
+    noteCursorMoved(false);
+    if (differs)
+        emit changed();
+}
+
+void TextBoxWidget::moveCursor(qsizetype position, bool mark)
+{
+    const bool hadSelection = m_model.hasSelection();
+    m_model.moveCursor(position, mark);
+    noteCursorMoved(mark || hadSelection);
+}
+
+void TextBoxWidget::noteCursorMoved(bool selectionChanged)
+{
+    restartBlinking();
+    update();
+    updateMicroFocus();
+    if (!QAccessible::isActive())
+        return;
+    if (selectionChanged) {
+        QAccessibleTextSelectionEvent event(
+            this, selectionStart(), selectionStart() + selectionLength());
+        event.setCursorPosition(cursorPosition());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent event(this, cursorPosition());
+    QAccessible::updateAccessibility(&event);
+}
+
+void TextBoxWidget::setCursorPosition(int position)
+{
+    moveCursor(position, false);
+}
+
+int TextBoxWidget::selectionStart() const
+{
+    return m_model.hasSelection() ? static_cast<int>(m_model.selectionStart()) : -1;
+}
+
+int TextBoxWidget::selectionLength() const
+{
+    return static_cast<int>(m_model.selectionEnd() - m_model.selectionStart());
+}
+
+void TextBoxWidget::setSelection(int start, int length)
+{
+    if (start < 0 || start > m_model.size())
+        return;
+    if (length == 0) {
+        moveCursor(start, false);
         return;
     }
-    QKeyEvent typed(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
-        static_cast<quint16>(event->count()));
-    const bool outer = std::exchange(m_keyPressesRaised, true);
-    QLineEdit::keyPressEvent(&typed);
-    m_keyPressesRaised = outer;
-    event->setAccepted(typed.isAccepted());
+    m_model.select(start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_model.size()));
+    noteCursorMoved(true);
+}
+
+void TextBoxWidget::selectAll()
+{
+    m_model.select(0, m_model.size());
+    noteCursorMoved(true);
+}
+
+void TextBoxWidget::deselect()
+{
+    moveCursor(m_model.cursor(), false);
+}
+
+void TextBoxWidget::home(bool mark)
+{
+    moveCursor(0, mark);
+}
+
+void TextBoxWidget::end(bool mark)
+{
+    moveCursor(m_model.size(), mark);
+}
+
+void TextBoxWidget::insert(const QString& text)
+{
+    insertFiltered(m_model.selectionStart(), m_model.selectionEnd(), text, EditKind::Other);
+}
+
+void TextBoxWidget::undo()
+{
+    if (m_model.canUndo())
+        noteChange(m_model.undo());
+}
+
+void TextBoxWidget::redo()
+{
+    if (m_model.canRedo())
+        noteChange(m_model.redo());
+}
+
+void TextBoxWidget::copy() const
+{
+    if (m_model.hasSelection())
+        QGuiApplication::clipboard()->setText(m_model.selectedText());
+}
+
+void TextBoxWidget::cut()
+{
+    if (!m_model.hasSelection())
+        return;
+    copy();
+    deleteSelection();
+}
+
+void TextBoxWidget::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void TextBoxWidget::pasteFrom(QClipboard::Mode mode)
+{
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (clip.isEmpty() && !m_model.hasSelection())
+        return;
+    m_model.separate();
+    insertFiltered(m_model.selectionStart(), m_model.selectionEnd(), clip, EditKind::Other);
+    m_model.separate();
+}
+
+void TextBoxWidget::deleteSelection()
+{
+    if (m_model.hasSelection())
+        applyEdit(m_model.selectionStart(), m_model.selectionEnd(), {}, EditKind::Other);
+}
+
+void TextBoxWidget::del()
+{
+    if (m_model.hasSelection()) {
+        deleteSelection();
+        return;
+    }
+    const qsizetype cursor = m_model.cursor();
+    if (cursor < m_model.size())
+        applyEdit(cursor, m_model.nextCharacter(cursor), {}, EditKind::Delete);
+}
+
+void TextBoxWidget::backspace()
+{
+    if (m_model.hasSelection()) {
+        deleteSelection();
+        return;
+    }
+    const qsizetype cursor = m_model.cursor();
+    if (cursor == 0)
+        return;
+    // One character back, a surrogate pair as one, as a line edit's Backspace does.
+    const QString& text = m_model.text();
+    qsizetype from = cursor - 1;
+    if (from > 0 && text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
+        --from;
+    applyEdit(from, cursor, {}, EditKind::Backspace);
 }
 
 } // namespace tavendro

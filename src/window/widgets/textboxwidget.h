@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLineEdit>
-#include <QValidator>
+#include "textboxlayout.h"
+#include "textboxmodel.h"
+
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QPoint>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 
+class QMenu;
+class QStyleOptionFrame;
+
 namespace tavendro {
 
-// A single-line text box with no length limit. Given a key filter, every character that any edit
-// inserts (typing, paste, drop, input method, accessibility) passes through it first, and only the
-// characters it keeps are inserted; Ctrl shortcuts are off so that none can bypass it.
-class TextBoxWidget : public QLineEdit {
+// A single-line text box with no length limit that shapes and draws only the part of its text
+// around what shows, so typing, painting and the caret's blink cost the same at any length.
+// Given a key filter, every character that any edit inserts (typing, paste, middle click, drop,
+// input method, accessibility) passes through it first, and only the characters it keeps are
+// inserted; Ctrl shortcuts are off so that none can bypass it.
+class TextBoxWidget : public QWidget {
     Q_OBJECT
 
 public:
@@ -20,47 +30,126 @@ public:
     explicit TextBoxWidget(QWidget* parent = nullptr);
 
     void setKeyFilter(KeyFilter filter);
+    QString text() const { return m_model.text(); }
+    // A user's replacement of the whole text: filtered as an insertion is; the history goes.
+    void setText(const QString& text);
     // A write by the program itself: not filtered, but still raises changed().
     void setProgramText(const QString& text);
+
+    int cursorPosition() const { return static_cast<int>(m_model.cursor()); }
+    void setCursorPosition(int position);
+    bool hasSelectedText() const { return m_model.hasSelection(); }
+    QString selectedText() const { return m_model.selectedText(); }
+    int selectionStart() const;
+    int selectionLength() const;
+    // As a line edit's: a negative length selects backwards from start.
+    void setSelection(int start, int length);
+    void selectAll();
+    void deselect();
+    void home(bool mark);
+    void end(bool mark);
+    bool isUndoAvailable() const { return m_model.canUndo(); }
+    bool isRedoAvailable() const { return m_model.canRedo(); }
+    // Inserts at the caret as typing does, over the selection.
+    void insert(const QString& text);
+
+    // Characters shaped for display since the box was made: what painting and editing cost.
+    qsizetype charactersLaidOut() const { return m_layout.charactersLaidOut(); }
+    QRect cursorRect() const;
+
+    // For the accessibility interface: the caret position under a point, and a character's box.
+    int positionAt(QPoint point) const;
+    QRect characterRect(int position) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public slots:
+    void undo();
+    void redo();
+    void cut();
+    void copy() const;
+    void paste();
+    void del();
+    void backspace();
 
 signals:
     // After every change of the text, including nested writes from a changed() handler.
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    class InsertionFilter : public QValidator {
-    public:
-        explicit InsertionFilter(TextBoxWidget& box);
-        State validate(QString& input, int& pos) const override;
+    using EditKind = TextBoxModel::EditKind;
 
-    private:
-        TextBoxWidget& m_box;
-    };
-
-    // Where an edit changed the text: [start, end) of the new text replaced the old text's run
-    // between the same prefix and a common suffix of this length.
-    struct EditedRange {
-        qsizetype start;
-        qsizetype end;
-        qsizetype suffix;
-    };
-    static EditedRange editedRange(const QString& before, const QString& after);
-    QString keptCharacters(QStringView inserted) const;
-    void filterInsertion(QString& input, int& pos);
+    // Editing, in textboxwidget.cpp.
+    bool insertFiltered(qsizetype from, qsizetype to, const QString& text, EditKind kind);
+    void applyEdit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
+    void noteChange(const TextBoxModel::Change& change);
+    void moveCursor(qsizetype position, bool mark);
+    void noteCursorMoved(bool selectionChanged);
+    QString filtered(const QString& text) const;
     bool raiseKeyPress(std::int16_t& keyAscii) const;
+    void pasteFrom(QClipboard::Mode mode);
+    void deleteSelection();
+
+    // Keys, in textboxkeys.cpp.
     void ctrlKeyPress(QKeyEvent* event);
     void typedKeyPress(QKeyEvent* event);
-    void onTextChanged(const QString& text);
+    bool editingKeyPress(QKeyEvent* event);
+    bool movementKeyPress(QKeyEvent* event);
+    bool isEditingShortcut(QKeyEvent* event) const;
 
+    // Input methods, in textboxinput.cpp.
+    bool commitInputMethod(QInputMethodEvent* event);
+    void composeInputMethod(QInputMethodEvent* event);
+    std::pair<qsizetype, qsizetype> surroundingRange() const;
+
+    // Drawing, in textboxview.cpp.
+    void initStyleOption(QStyleOptionFrame& option) const;
+    QRect textRect() const;
+    QPointF textOrigin() const;
+    void arrange() const;
+    void restartBlinking();
+    void copyToPrimarySelection() const;
+
+    // Pointer and menus, in textboxpointer.cpp.
+    QMenu* createContextMenu();
+    void startDrag();
+
+    TextBoxModel m_model;
+    mutable TextBoxLayout m_layout;
+    Preedit m_preedit;
     KeyFilter m_keyFilter;
-    InsertionFilter m_insertionFilter { *this };
-    QString m_accepted; // the text as last accepted, to find what an edit inserted
-    QString m_reported; // the text as last reported by changed()
     bool m_programWrite = false;
-    bool m_keyPressesRaised = false; // a typed key already went through the key filter
+    bool m_caretShown = false;
+    QBasicTimer m_blinkTimer;
+    QBasicTimer m_tripleClickTimer;
+    QPoint m_tripleClickPoint;
+    QPoint m_pressPoint;
+    bool m_dragCandidate = false;
+    bool m_selecting = false;
+    qsizetype m_dropPosition = -1;
+    mutable qsizetype m_surroundingStart = 0;
 };
 
 } // namespace tavendro

@@ -1,0 +1,215 @@
+#include "textboxlayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLine>
+#include <algorithm>
+#include <cmath>
+
+namespace tavendro {
+
+namespace {
+
+// The text's direction comes from its first strong character, looked for near its start only.
+constexpr qsizetype kDirectionReach = 4096;
+
+// As a line edit shows them: control characters and line breaks draw as spaces.
+void blankControlCharacters(QString& shown)
+{
+    for (QChar& c : shown) {
+        if ((c.unicode() < 0x20 && c.unicode() != u'\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QChar(u' ');
+    }
+}
+
+} // namespace
+
+void TextBoxLayout::setFont(const QFont& font)
+{
+    m_font = font;
+    m_reach = 0;
+    m_valid = false;
+}
+
+void TextBoxLayout::setViewWidth(int width)
+{
+    if (width != m_viewWidth) {
+        m_viewWidth = width;
+        m_reach = 0;
+    }
+}
+
+void TextBoxLayout::textChanged(qsizetype position, qsizetype removed, qsizetype inserted)
+{
+    const auto shift = [&](qsizetype& at, bool end) {
+        if (at >= position + removed)
+            at += inserted - removed;
+        else if (at > position)
+            at = end ? position + inserted : position;
+    };
+    shift(m_first, false);
+    shift(m_last, true);
+    if (m_leftPosition >= 0)
+        shift(m_leftPosition, false);
+    m_valid = false;
+}
+
+bool TextBoxLayout::windowNeedsPlacing(qsizetype cursor) const
+{
+    const qsizetype margin = m_reach / 2;
+    return m_last > m_textSize || m_first > m_last || cursor < m_first || cursor > m_last
+        || (m_first > 0 && cursor < m_first + margin)
+        || (m_last < m_textSize && cursor > m_last - margin) || m_last - m_first > 4 * m_reach
+        || m_last - m_first < std::min(m_textSize, 2 * m_reach);
+}
+
+void TextBoxLayout::arrange(const QString& text, qsizetype cursor, const Preedit& preedit)
+{
+    m_textSize = text.size();
+    m_cursor = cursor;
+    if (m_reach == 0) {
+        const qreal average = std::max<qreal>(1, QFontMetricsF(m_font).averageCharWidth());
+        m_reach = std::max<qsizetype>(32, 2 * std::ceil(m_viewWidth / average) + 8);
+        m_valid = false;
+    }
+    if (windowNeedsPlacing(cursor)) {
+        placeWindow(text, cursor);
+        m_valid = false;
+    }
+    if (!m_valid)
+        layOut(text, preedit);
+    scrollToCaret(text.size());
+    // Narrow characters: widen the window until it covers the view.
+    while (!coversView(m_scroll) && m_last - m_first < text.size()) {
+        m_reach *= 2;
+        placeWindow(text, cursor);
+        layOut(text, preedit);
+        scrollToCaret(text.size());
+    }
+}
+
+void TextBoxLayout::placeWindow(const QString& text, qsizetype cursor)
+{
+    const qsizetype size = text.size();
+    m_last = std::min(size, std::max<qsizetype>(0, cursor - m_reach) + 2 * m_reach);
+    m_first = std::max<qsizetype>(0, m_last - 2 * m_reach);
+    // Never split a surrogate pair.
+    if (m_first > 0 && text[m_first].isLowSurrogate())
+        --m_first;
+    if (m_last < size && text[m_last].isLowSurrogate())
+        ++m_last;
+}
+
+void TextBoxLayout::layOut(const QString& text, const Preedit& preedit)
+{
+    QString shown = text.sliced(m_first, m_last - m_first);
+    blankControlCharacters(shown);
+    m_rightToLeft = QStringView(text).first(std::min(text.size(), kDirectionReach)).isRightToLeft();
+    QTextOption option;
+    option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    m_layout.clearLayout();
+    m_layout.setCacheEnabled(true);
+    m_layout.setFont(m_font);
+    m_layout.setTextOption(option);
+    m_layout.setText(shown);
+    m_preeditLength = preedit.text.size();
+    m_preeditCursor = preedit.cursor;
+    m_layout.setPreeditArea(
+        preedit.text.isEmpty() ? -1 : static_cast<int>(m_cursor - m_first), preedit.text);
+    QList<QTextLayout::FormatRange> formats = preedit.formats;
+    for (QTextLayout::FormatRange& range : formats)
+        range.start += static_cast<int>(m_cursor - m_first);
+    m_layout.setFormats(formats);
+    m_layout.beginLayout();
+    QTextLine line = m_layout.createLine();
+    m_layout.endLayout();
+    m_width = line.naturalTextWidth();
+    m_ascent = line.ascent();
+    m_height = line.height();
+    m_charactersLaidOut += shown.size() + m_preeditLength;
+    m_valid = true;
+}
+
+qsizetype TextBoxLayout::layoutPosition(qsizetype position) const
+{
+    const qsizetype inWindow = std::clamp(position, m_first, m_last) - m_first;
+    return position > m_cursor ? inWindow + m_preeditLength : inWindow;
+}
+
+qsizetype TextBoxLayout::textPosition(qsizetype layoutPosition) const
+{
+    const qsizetype caret = m_cursor - m_first;
+    if (layoutPosition > caret + m_preeditLength)
+        return m_first + layoutPosition - m_preeditLength;
+    return m_first + std::min(layoutPosition, caret);
+}
+
+void TextBoxLayout::scrollToCaret(qsizetype textSize)
+{
+    const QTextLine line = m_layout.lineAt(0);
+    m_caretX = line.cursorToX(static_cast<int>(layoutPosition(m_cursor) + m_preeditCursor));
+    const bool leftEnd = m_rightToLeft ? m_last == textSize : m_first == 0;
+    const bool rightEnd = m_rightToLeft ? m_first == 0 : m_last == textSize;
+    const qreal view = m_viewWidth;
+    const qreal widthUsed = m_width + 1;
+    qreal scroll;
+    if (leftEnd && rightEnd && widthUsed <= view) {
+        scroll = m_rightToLeft ? widthUsed - view + 1 : 0;
+    } else {
+        const bool leftKnown = m_leftPosition >= m_first && m_leftPosition <= m_last;
+        scroll = leftKnown
+            ? line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset
+            : m_caretX - view + 1;
+        if (m_caretX - scroll >= view)
+            scroll = m_caretX - view + 1;
+        else if (m_caretX < scroll)
+            scroll = m_caretX;
+        if (rightEnd && widthUsed - scroll < view)
+            scroll = widthUsed - view + 1;
+        if (leftEnd && scroll < 0)
+            scroll = 0;
+    }
+    m_scroll = scroll;
+    m_leftPosition = textPosition(line.xToCursor(scroll, QTextLine::CursorOnCharacter));
+    m_leftOffset = scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));
+}
+
+bool TextBoxLayout::coversView(qreal scroll) const
+{
+    const bool leftEnd = m_rightToLeft ? m_last == m_textSize : m_first == 0;
+    const bool rightEnd = m_rightToLeft ? m_first == 0 : m_last == m_textSize;
+    return (leftEnd || scroll >= 0) && (rightEnd || scroll + m_viewWidth <= m_width);
+}
+
+qreal TextBoxLayout::viewX(qsizetype position) const
+{
+    return m_layout.lineAt(0).cursorToX(static_cast<int>(layoutPosition(position))) - m_scroll;
+}
+
+qsizetype TextBoxLayout::positionAt(qreal viewX) const
+{
+    return textPosition(m_layout.lineAt(0).xToCursor(viewX + m_scroll));
+}
+
+void TextBoxLayout::draw(QPainter& painter, QPointF origin, qsizetype selectionStart,
+    qsizetype selectionEnd, const QTextCharFormat& selectionFormat, const QRectF& clip) const
+{
+    QList<QTextLayout::FormatRange> selections;
+    const qsizetype first = layoutPosition(std::max(selectionStart, m_first));
+    const qsizetype last = layoutPosition(std::min(selectionEnd, m_last));
+    if (selectionEnd > selectionStart && last > first) {
+        selections.append(
+            { static_cast<int>(first), static_cast<int>(last - first), selectionFormat });
+    }
+    m_layout.draw(&painter, origin - QPointF(m_scroll, 0), selections, clip);
+}
+
+void TextBoxLayout::drawCaret(QPainter& painter, QPointF origin, int width) const
+{
+    m_layout.drawCursor(&painter, origin - QPointF(m_scroll, 0),
+        static_cast<int>(layoutPosition(m_cursor) + m_preeditCursor), width);
+}
+
+} // namespace tavendro

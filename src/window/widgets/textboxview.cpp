@@ -1,0 +1,203 @@
+#include "textboxwidget.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTextCharFormat>
+
+namespace tavendro {
+
+namespace {
+
+// The space a line edit leaves between its frame and its text.
+constexpr int kHorizontalMargin = 2;
+constexpr int kVerticalMargin = 1;
+
+} // namespace
+
+void TextBoxWidget::initStyleOption(QStyleOptionFrame& option) const
+{
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+}
+
+QRect TextBoxWidget::textRect() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+}
+
+void TextBoxWidget::arrange() const
+{
+    m_layout.setViewWidth(textRect().width());
+    m_layout.arrange(m_model.text(), m_model.cursor(), m_preedit);
+}
+
+QPointF TextBoxWidget::textOrigin() const
+{
+    // Centred vertically as a line edit's text, on the font's baseline whatever the layout's
+    // ascent.
+    const QRect area = textRect();
+    const QFontMetrics metrics = fontMetrics();
+    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
+    return { static_cast<qreal>(area.x()), top - (m_layout.ascent() - metrics.ascent()) };
+}
+
+void TextBoxWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    const QRect area = textRect();
+    painter.setClipRect(area);
+    arrange();
+    const QPointF origin = textOrigin();
+    painter.setPen(palette().text().color());
+    QTextCharFormat selection;
+    selection.setBackground(palette().brush(QPalette::Highlight));
+    selection.setForeground(palette().brush(QPalette::HighlightedText));
+    m_layout.draw(
+        painter, origin, m_model.selectionStart(), m_model.selectionEnd(), selection, area);
+    const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+    if (m_caretShown && hasFocus() && m_preedit.caretVisible)
+        m_layout.drawCaret(painter, origin, caretWidth);
+    if (m_dropPosition >= 0) {
+        const qreal x = area.x() + m_layout.viewX(m_dropPosition);
+        painter.fillRect(QRectF(x, origin.y(), caretWidth, m_layout.height()), palette().text());
+    }
+}
+
+QRect TextBoxWidget::cursorRect() const
+{
+    arrange();
+    const QPointF origin = textOrigin();
+    const int x = qRound(textRect().x() + m_layout.caretViewX());
+    return { x - 5, qRound(origin.y()), 10, qRound(m_layout.height()) + 1 };
+}
+
+QRect TextBoxWidget::characterRect(int position) const
+{
+    arrange();
+    const QPointF origin = textOrigin();
+    const qreal left = m_layout.viewX(position);
+    const qreal right = m_layout.viewX(m_model.nextCharacter(position));
+    return QRectF(textRect().x() + std::min(left, right), origin.y(), std::abs(right - left),
+        m_layout.height())
+        .toAlignedRect();
+}
+
+int TextBoxWidget::positionAt(QPoint point) const
+{
+    arrange();
+    return static_cast<int>(m_layout.positionAt(point.x() - textRect().x()));
+}
+
+void TextBoxWidget::restartBlinking()
+{
+    if (!hasFocus()) {
+        m_blinkTimer.stop();
+        m_caretShown = false;
+        return;
+    }
+    m_caretShown = true;
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flashTime >= 2)
+        m_blinkTimer.start(flashTime / 2, this);
+    else
+        m_blinkTimer.stop();
+}
+
+void TextBoxWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_blinkTimer.timerId()) {
+        m_caretShown = !m_caretShown;
+        update(cursorRect());
+    } else if (event->timerId() == m_tripleClickTimer.timerId()) {
+        m_tripleClickTimer.stop();
+    }
+}
+
+void TextBoxWidget::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason)
+        && !m_model.hasSelection())
+        selectAll();
+    restartBlinking();
+    update();
+}
+
+void TextBoxWidget::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        deselect();
+    restartBlinking();
+    update();
+}
+
+void TextBoxWidget::resizeEvent(QResizeEvent*)
+{
+    m_layout.invalidate();
+}
+
+void TextBoxWidget::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+        m_layout.setFont(font());
+        break;
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        m_layout.invalidate();
+        break;
+    default:
+        break;
+    }
+    update();
+    QWidget::changeEvent(event);
+}
+
+bool TextBoxWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && isEditingShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QSize TextBoxWidget::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    QStyleOptionFrame option;
+    initStyleOption(option);
+    const QSize text(metrics.horizontalAdvance(u'x') * 17 + 2 * kHorizontalMargin,
+        metrics.height() + 2 * kVerticalMargin);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+}
+
+QSize TextBoxWidget::minimumSizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    QStyleOptionFrame option;
+    initStyleOption(option);
+    const QSize text(
+        metrics.maxWidth() + 2 * kHorizontalMargin, metrics.height() + 2 * kVerticalMargin);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+}
+
+} // namespace tavendro
