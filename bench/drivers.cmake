@@ -17,6 +17,9 @@ endfunction()
 tavendro_add_bench_driver(bench_launch ${CMAKE_CURRENT_LIST_DIR}/launch.cpp)
 target_link_libraries(bench_launch PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
 
+tavendro_add_bench_driver(bench_ping ${CMAKE_CURRENT_LIST_DIR}/ping.cpp)
+target_link_libraries(bench_ping PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
+
 tavendro_add_bench_driver(bench_floor_window ${CMAKE_CURRENT_LIST_DIR}/floorwindow.cpp)
 target_link_libraries(bench_floor_window PRIVATE Qt6::Widgets)
 

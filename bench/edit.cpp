@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// One character typed at the end of a long message: the time until the key has been handled
-// (text box, Change handler, banner caption) and until the window has been painted after it.
-// Usage: bench_edit LENGTH KEYSTROKES
+// One character typed at the end (or the start) of a long message: the time until the key has been
+// handled (text box, Change handler, banner caption) and until the window has been painted after
+// it: both the banner and the box.
+// Usage: bench_edit LENGTH KEYSTROKES [end|start]
 // Prints: length=... handled_us=... painted_us=...
 
 #include "support.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <string_view>
 
 namespace {
 
@@ -35,28 +37,37 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const qsizetype length = argc > 1 ? std::atoll(argv[1]) : 1'000'000;
     const int keystrokes = argc > 2 ? std::atoi(argv[2]) : 20;
+    const bool atStart = argc > 3 && std::string_view(argv[3]) == "start";
     tavendro::Form1 form;
     form.Timer1.setEnabled(false);
     auto* box = form.window().findChild<tavendro::TextBoxWidget*>(QStringLiteral("Text4"));
     auto* banner = form.window().findChild<tavendro::LabelWidget*>(QStringLiteral("Label4"));
-    PaintCounter counter;
-    banner->installEventFilter(&counter);
+    PaintCounter bannerPaints;
+    PaintCounter boxPaints;
+    banner->installEventFilter(&bannerPaints);
+    box->installEventFilter(&boxPaints);
     form.Text4.setText(bench::message(length));
     if (!bench::showAndWait(form.window()))
         return 1;
     box->setFocus();
-    box->end(false);
+    if (atStart)
+        box->home(false);
+    else
+        box->end(false);
 
     std::vector<double> handled;
     std::vector<double> painted;
     for (int stroke = 0; stroke < keystrokes; ++stroke) {
-        const int paintsBefore = counter.paints;
+        const int bannerBefore = bannerPaints.paints;
+        const int boxBefore = boxPaints.paints;
         QElapsedTimer clock;
         clock.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QApplication::sendEvent(box, &press);
         handled.push_back(static_cast<double>(clock.nsecsElapsed()) * 1e-3);
-        while (counter.paints == paintsBefore && clock.elapsed() < 10'000)
+        // Painted once both the banner and the box have drawn the new text.
+        while ((bannerPaints.paints == bannerBefore || boxPaints.paints == boxBefore)
+            && clock.elapsed() < 10'000)
             QCoreApplication::processEvents();
         painted.push_back(static_cast<double>(clock.nsecsElapsed()) * 1e-3);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));

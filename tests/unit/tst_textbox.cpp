@@ -1,0 +1,293 @@
+#include "window/widgets/textboxwidget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QTest>
+#include <memory>
+
+using namespace tavendro;
+
+namespace {
+
+constexpr qsizetype kShort = 1'000;
+constexpr qsizetype kLong = 10'000'000;
+
+// Words that wrap like a typed message, cut to exactly the length asked for.
+QString filler(qsizetype length)
+{
+    const QString words = QStringLiteral("Type your message here ");
+    QString text;
+    text.reserve(length + words.size());
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    return text;
+}
+
+std::unique_ptr<TextBoxWidget> makeBox(const QString& text)
+{
+    auto box = std::make_unique<TextBoxWidget>();
+    box->resize(300, 30);
+    box->setText(text);
+    box->show();
+    return box;
+}
+
+// One thing a user does to the box. Positions count from the start of the probe text.
+struct Step {
+    enum Kind { Key, Type, Click, DoubleClick, Drag, Preedit, Commit, Drop } kind;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text = {};
+    int at = 0;
+    int to = 0;
+};
+
+Step key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return { Step::Key, key, modifiers };
+}
+
+Step type(const QString& text)
+{
+    return { .kind = Step::Type, .text = text };
+}
+
+Step pointer(Step::Kind kind, int at, int to = 0)
+{
+    return { .kind = kind, .at = at, .to = to };
+}
+
+Step inputMethod(Step::Kind kind, const QString& text)
+{
+    return { .kind = kind, .text = text };
+}
+
+// Just inside the left edge of a character: the caret goes before it.
+QPoint pointAt(const TextBoxWidget& box, qsizetype position)
+{
+    const QRect character = box.characterRect(static_cast<int>(position));
+    return { character.left() + 1, character.center().y() };
+}
+
+void perform(TextBoxWidget& box, const Step& step, qsizetype base)
+{
+    switch (step.kind) {
+    case Step::Key:
+        return QTest::keyClick(&box, step.key, step.modifiers);
+    case Step::Type:
+        // Characters beyond Latin-1 come as a key Qt cannot name, with their text.
+        for (const QChar c : step.text) {
+            QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, &box, Qt::Key_unknown, QString(c), {});
+        }
+        return;
+    case Step::Click:
+        return QTest::mouseClick(&box, Qt::LeftButton, {}, pointAt(box, base + step.at));
+    case Step::DoubleClick:
+        return QTest::mouseDClick(&box, Qt::LeftButton, {}, pointAt(box, base + step.at));
+    case Step::Drag:
+        QTest::mousePress(&box, Qt::LeftButton, {}, pointAt(box, base + step.at));
+        QTest::mouseMove(&box, pointAt(box, base + step.to));
+        return QTest::mouseRelease(&box, Qt::LeftButton, {}, pointAt(box, base + step.to));
+    case Step::Preedit: {
+        QInputMethodEvent event(
+            step.text, { { QInputMethodEvent::Cursor, static_cast<int>(step.text.size()), 1 } });
+        QCoreApplication::sendEvent(&box, &event);
+        return;
+    }
+    case Step::Commit: {
+        QInputMethodEvent event;
+        event.setCommitString(step.text);
+        QCoreApplication::sendEvent(&box, &event);
+        return;
+    }
+    case Step::Drop: {
+        QMimeData data;
+        data.setText(step.text);
+        const QPoint at = pointAt(box, base + step.at);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &drop);
+        return;
+    }
+    }
+}
+
+// Whether the box drew its text, dark on its light background: more dark pixels than a caret
+// alone covers (the frame is lighter).
+bool drawsText(TextBoxWidget& box)
+{
+    const QImage shown = box.grab().toImage();
+    int inkPixels = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            inkPixels += qGray(shown.pixel(x, y)) < 100;
+    }
+    return inkPixels > 2 * shown.height();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TextBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editingAtAnyLength_data();
+    void editingAtAnyLength();
+    void costDoesNotGrowWithLength_data();
+    void costDoesNotGrowWithLength();
+};
+
+void TextBoxTest::editingAtAnyLength_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<bool>("atStart"); // the probe opens the text and the caret starts at 0
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("selected");
+
+    const QString probe = QStringLiteral("alpha beta gamma");
+    const auto shift = Qt::ShiftModifier;
+    const auto ctrl = Qt::ControlModifier;
+    QTest::newRow("typing inserts at the caret")
+        << probe << false << QList { type("xy") } << "alpha beta gammaxy" << 18 << "";
+    QTest::newRow("Backspace removes the character before the caret")
+        << probe << false << QList { key(Qt::Key_Backspace) } << "alpha beta gamm" << 15 << "";
+    QTest::newRow("Left then Delete removes the last character")
+        << probe << false << QList { key(Qt::Key_Left), key(Qt::Key_Delete) } << "alpha beta gamm"
+        << 15 << "";
+    QTest::newRow("Shift+Left selects the character before the caret")
+        << probe << false << QList { key(Qt::Key_Left, shift) } << probe << 15 << "a";
+    QTest::newRow("Ctrl+Left steps to the start of the word")
+        << probe << false << QList { key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl) } << probe
+        << 6 << "";
+    QTest::newRow("Ctrl+Shift+Left selects the word before the caret")
+        << probe << false << QList { key(Qt::Key_Left, ctrl | shift) } << probe << 11 << "gamma";
+    QTest::newRow("Ctrl+Right steps to the start of the next word")
+        << probe << true << QList { key(Qt::Key_Right, ctrl) } << probe << 6 << "";
+    QTest::newRow("Home then typing inserts at the start")
+        << probe << true << QList { key(Qt::Key_End), key(Qt::Key_Home), type("x") }
+        << "xalpha beta gamma" << 1 << "";
+    QTest::newRow("a click puts the caret before the character clicked")
+        << probe << false << QList { pointer(Step::Click, 6), type("x") } << "alpha xbeta gamma"
+        << 7 << "";
+    QTest::newRow("a double click selects the word")
+        << probe << false << QList { pointer(Step::DoubleClick, 7) } << probe << 10 << "beta";
+    QTest::newRow("a drag selects what it passes over")
+        << probe << false << QList { pointer(Step::Drag, 0, 5) } << probe << 5 << "alpha";
+    QTest::newRow("cut and paste move a word")
+        << probe << false
+        << QList { key(Qt::Key_Left, ctrl | shift), key(Qt::Key_X, ctrl), key(Qt::Key_Left, ctrl),
+               key(Qt::Key_V, ctrl) }
+        << "alpha gammabeta " << 11 << "";
+    QTest::newRow("undo takes back typing, redo brings it again")
+        << probe << false
+        << QList { type("xy"), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) }
+        << "alpha beta gammaxy" << 18 << "";
+    QTest::newRow("undo takes back the last paste only")
+        << probe << false
+        << QList { key(Qt::Key_Left, ctrl | shift), key(Qt::Key_C, ctrl), key(Qt::Key_V, ctrl),
+               key(Qt::Key_V, ctrl), key(Qt::Key_Z, ctrl) }
+        << probe << 16 << "";
+    QTest::newRow("an input method's preedit leaves the text, its commit inserts")
+        << probe << false
+        << QList { inputMethod(Step::Preedit, QStringLiteral("ka")),
+               inputMethod(Step::Commit, QStringLiteral("\u304b")) }
+        << "alpha beta gamma\u304b" << 17 << "";
+    QTest::newRow("a drop inserts where it lands")
+        << probe << false << QList { inputMethod(Step::Drop, QStringLiteral("new ")) }
+        << "new alpha beta gamma" << 4 << "";
+    QTest::newRow("right-to-left text: typing and Backspace at its end")
+        << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd") << false
+        << QList { type(QStringLiteral("\u05d0")), key(Qt::Key_Backspace), key(Qt::Key_Backspace) }
+        << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc") << 8 << "";
+}
+
+void TextBoxTest::editingAtAnyLength()
+{
+    QFETCH(QString, probe);
+    QFETCH(bool, atStart);
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QFETCH(QString, selected);
+
+    for (const qsizetype length : { qsizetype { 0 }, kLong }) {
+        // In the long text the probe ends it, after a space, or opens it, before one.
+        const QString rest = length ? filler(length) : QString();
+        const QString space = length ? QStringLiteral(" ") : QString();
+        const QString before = atStart ? probe + space + rest : rest + space + probe;
+        const qsizetype base = atStart ? 0 : before.size() - probe.size();
+        const auto box = makeBox(before);
+        box->setCursorPosition(static_cast<int>(atStart ? 0 : before.size()));
+        QGuiApplication::clipboard()->clear();
+        for (const Step& step : steps)
+            perform(*box, step, base);
+        const QString expected = atStart ? after + space + rest : rest + space + after;
+        const QByteArray where = length ? "in the long text" : "alone";
+        QVERIFY2(box->text() == expected, where);
+        QCOMPARE(box->cursorPosition() - base, cursor);
+        QCOMPARE(box->selectedText(), selected);
+        QVERIFY2(drawsText(*box), where);
+    }
+}
+
+void TextBoxTest::costDoesNotGrowWithLength_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<bool>("laysOut"); // whether the steps must lay out anything at all
+
+    QTest::newRow("a repaint") << QList<Step> {} << false << false;
+    QTest::newRow("a key typed at the end") << QList { type("x") } << false << true;
+    QTest::newRow("a key typed at the start") << QList { type("x") } << true << true;
+    QTest::newRow("Backspace at the end") << QList { key(Qt::Key_Backspace) } << false << true;
+    QTest::newRow("Delete at the start") << QList { key(Qt::Key_Delete) } << true << true;
+    QTest::newRow("Home from the end") << QList { key(Qt::Key_Home) } << false << true;
+    QTest::newRow("End from the start") << QList { key(Qt::Key_End) } << true << true;
+    QTest::newRow("a word step") << QList { key(Qt::Key_Left, Qt::ControlModifier) } << false
+                                 << false;
+    QTest::newRow("an input method's preedit")
+        << QList { inputMethod(Step::Preedit, QStringLiteral("ka")) } << false << true;
+}
+
+void TextBoxTest::costDoesNotGrowWithLength()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(bool, atStart);
+    QFETCH(bool, laysOut);
+
+    qsizetype cost[2] = {};
+    const qsizetype lengths[2] = { kShort, kLong };
+    for (int i = 0; i < 2; ++i) {
+        const auto box = makeBox(filler(lengths[i]));
+        box->setCursorPosition(atStart ? 0 : static_cast<int>(lengths[i]));
+        box->grab(); // the first paint lays out what shows
+        const qsizetype before = box->charactersLaidOut();
+        for (const Step& step : steps)
+            perform(*box, step, 0);
+        box->grab();
+        cost[i] = box->charactersLaidOut() - before;
+    }
+    if (laysOut)
+        QVERIFY2(cost[0] > 0, "the steps laid out nothing, so they measure nothing");
+    else
+        QCOMPARE(cost[0], 0);
+    QVERIFY2(cost[1] <= cost[0] * 3 / 2,
+        qPrintable(QStringLiteral("%1 characters laid out at %2, %3 at %4")
+                       .arg(cost[1])
+                       .arg(kLong)
+                       .arg(cost[0])
+                       .arg(kShort)));
+}
+
+QTEST_MAIN(TextBoxTest)
+#include "tst_textbox.moc"
