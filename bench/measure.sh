@@ -17,10 +17,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if $smoke; then
     runs=1 cpu_seconds=1 frame_repetitions=20 tick_counts=(5 10) soak_counts=(1000 2000)
-    edit_length=10000 edit_keystrokes=3
+    edit_lengths=(1000 10000) edit_keystrokes=3
+    paste_cases=("message 1000" "red 10000") paste_after=1 paste_runs=1
 else
     runs=5 cpu_seconds=10 frame_repetitions=2000 tick_counts=(1000 2000)
-    soak_counts=(1000 1000000) edit_length=1000000 edit_keystrokes=20
+    soak_counts=(1000 1000000) edit_lengths=(1000 10000000) edit_keystrokes=20
+    paste_cases=("message 1000" "message 10000000" "message 100000000" "red 1000" "red 10000000"
+        "blue 100000000")
+    paste_after=10 paste_runs=3
 fi
 frame_lengths=(10 10000 1000000 10000000)
 
@@ -177,15 +181,73 @@ soak() {
         "< 1.01x" "$(awk -v a="$late" -v b="$early" 'BEGIN { print (a / b < 1.01) ? "met" : "MISSED" }')"
 }
 
+# A key typed into a long message, at its end and at its start: handled, and painted in both the
+# box and the banner.
 edit() {
-    local line handled painted
-    line=$("$drivers/bench_edit" "$edit_length" "$edit_keystrokes")
-    handled=$(field "$line" handled_us)
-    painted=$(field "$line" painted_us)
-    row "message edit: a key typed into $edit_length chars, handled (ms)" \
-        "$(scale "$handled" 0.001 2)" "" "" "report" ""
-    row "message edit: a key typed into $edit_length chars, painted (ms)" \
-        "$(scale "$painted" 0.001 2)" "" "" "report" ""
+    local length where line handled painted
+    for length in "${edit_lengths[@]}"; do
+        for where in end start; do
+            line=$("$drivers/bench_edit" "$length" "$edit_keystrokes" "$where")
+            handled=$(field "$line" handled_us)
+            painted=$(field "$line" painted_us)
+            local goal="report" result=""
+            if [[ $length == "${edit_lengths[-1]}" ]]; then
+                goal="<= 20" result=$(awk -v a="$painted" 'BEGIN { print (a <= 20000) ? "met" : "MISSED" }')
+            fi
+            row "message edit: a key typed at the $where of $length chars, handled (ms)" \
+                "$(scale "$handled" 0.001 2)" "" "" "" ""
+            row "message edit: a key typed at the $where of $length chars, painted (ms)" \
+                "$(scale "$painted" 0.001 2)" "" "" "$goal" "$result"
+        done
+    done
+}
+
+# A large text pasted into a box of a fresh window, which a client pings every 50 ms as a window
+# manager does (bench/paste.sh). The worst of a few runs is kept; the CPU over the seconds after
+# the paste is set against the same after the shortest paste into the message box.
+paste_case() {
+    local box=$1 characters=$2 line held expected
+    for _ in $(seq "$paste_runs"); do
+        line=$("$here/paste.sh" "$tavendro" "$drivers" "$box" "$characters" "$paste_after")
+        held=$(field "$(tail -n1 <<<"$line")" box_chars)
+        expected=$(field "$(tail -n1 <<<"$line")" expected)
+        [[ $held == "$expected" ]] || {
+            echo "the $box box holds $held characters after the paste, not $expected" >&2
+            exit 1
+        }
+        line=$(head -n1 <<<"$line")
+        field "$line" longest_ms >>"$work/paste.$box.$characters.longest"
+        field "$line" after_max_ms >>"$work/paste.$box.$characters.after"
+        field "$line" after_cpu_s >>"$work/paste.$box.$characters.cpu"
+        field "$line" hwm_mb >>"$work/paste.$box.$characters.hwm"
+    done
+}
+
+paste() {
+    local case box characters
+    for case in "${paste_cases[@]}"; do
+        read -r box characters <<<"$case"
+        paste_case "$box" "$characters"
+    done
+    local idle
+    idle=$(sort -g "$work/paste.message.1000.cpu" | tail -n1)
+    for case in "${paste_cases[@]}"; do
+        read -r box characters <<<"$case"
+        local stem="$work/paste.$box.$characters" longest after cpu hwm
+        longest=$(sort -g "$stem.longest" | tail -n1)
+        after=$(sort -g "$stem.after" | tail -n1)
+        cpu=$(sort -g "$stem.cpu" | tail -n1)
+        hwm=$(sort -g "$stem.hwm" | tail -n1)
+        local most=1000 memory="" memory_goal=""
+        ((characters >= 100000000)) && most=10000 memory=1200 memory_goal=", RSS <= 1200"
+        row "paste: $characters chars into the $box box, longest without an answer (ms)" \
+            "$longest" "" "" "<= $most" "$(awk -v a="$longest" -v m="$most" 'BEGIN { print (a <= m) ? "met" : "MISSED" }')"
+        row "paste: then longest answer (ms) / CPU over ${paste_after} s / peak RSS (MB)" \
+            "$after / $cpu / $hwm" "$idle" "$(ratio "$cpu" "$idle")" \
+            "<= 50, CPU <= 1.25x$memory_goal" \
+            "$(awk -v a="$after" -v c="$cpu" -v i="$idle" -v h="$hwm" -v m="${memory:-0}" \
+                'BEGIN { print (a <= 50 && c <= 1.25 * i && (m == 0 || h <= m)) ? "met" : "MISSED" }')"
+    done
 }
 
 startup
@@ -194,6 +256,7 @@ frame
 tick
 soak
 edit
+paste
 
 echo "Tavendro benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')$($smoke && echo ', smoke pass')"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"

@@ -11,7 +11,7 @@ run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils
     tigervnc-standalone-server tigervnc-tools)
 test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
     python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file clang-14 libclang-rt-14-dev
-    valgrind iproute2 clang-format-14 git)
+    valgrind iproute2 clang-format-14 git xclip)
 bench=("${test[@]}")
 fuzz=("${build[@]}" clang-14 libclang-rt-14-dev)
 
