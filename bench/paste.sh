@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One paste of a large text into a box of a freshly started window, as a user would do it: the
 # text goes to the clipboard with xclip, a click puts the caret at the end of the box, Ctrl+V
 # pastes (Shift+Insert in a colour box, where Ctrl keys do nothing). bench_ping pings the window

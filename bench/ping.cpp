@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pings a window every 50 ms as a window manager does (_NET_WM_PING), to see how long it goes
 // without answering while it handles something the user did, and how it answers afterwards.
 // Usage: bench_ping PID WINDOW AFTER_SECONDS

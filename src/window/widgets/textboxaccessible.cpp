@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textboxaccessible.h"
 
 #include "textboxwidget.h"

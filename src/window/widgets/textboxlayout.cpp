@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textboxlayout.h"
 
 #include <QFontMetricsF>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "textboxmodel.h"
 
 #include <QTextBoundaryFinder>
