@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "window/widgets/textboxwidget.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <memory>
@@ -39,7 +42,7 @@ std::unique_ptr<TextBoxWidget> makeBox(const QString& text)
 
 // One thing a user does to the box. Positions count from the start of the probe text.
 struct Step {
-    enum Kind { Key, Type, Click, DoubleClick, Drag, Preedit, Commit, Drop } kind;
+    enum Kind { Key, Type, Click, DoubleClick, Drag, Preedit, Commit, Drop, AccessibleInsert } kind;
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QString text = {};
@@ -62,9 +65,9 @@ Step pointer(Step::Kind kind, int at, int to = 0)
     return { .kind = kind, .at = at, .to = to };
 }
 
-Step inputMethod(Step::Kind kind, const QString& text)
+Step inputMethod(Step::Kind kind, const QString& text, int at = 0)
 {
-    return { .kind = kind, .text = text };
+    return { .kind = kind, .text = text, .at = at };
 }
 
 // Just inside the left edge of a character: the caret goes before it.
@@ -116,6 +119,13 @@ void perform(TextBoxWidget& box, const Step& step, qsizetype base)
         QCoreApplication::sendEvent(&box, &drop);
         return;
     }
+    case Step::AccessibleInsert: {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        accessible->editableTextInterface()->insertText(
+            static_cast<int>(base + step.at), step.text);
+        return;
+    }
     }
 }
 
@@ -142,6 +152,8 @@ class TextBoxTest : public QObject {
 private slots:
     void editingAtAnyLength_data();
     void editingAtAnyLength();
+    void contextMenuAtAnyLength_data();
+    void contextMenuAtAnyLength();
     void costDoesNotGrowWithLength_data();
     void costDoesNotGrowWithLength();
 };
@@ -206,6 +218,10 @@ void TextBoxTest::editingAtAnyLength_data()
     QTest::newRow("a drop inserts where it lands")
         << probe << false << QList { inputMethod(Step::Drop, QStringLiteral("new ")) }
         << "new alpha beta gamma" << 4 << "";
+    QTest::newRow("a screen reader's insertion lands at its offset, the caret at the end")
+        << probe << false
+        << QList { inputMethod(Step::AccessibleInsert, QStringLiteral("new "), 6) }
+        << "alpha new beta gamma" << 20 << "";
     QTest::newRow("right-to-left text: typing and Backspace at its end")
         << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd") << false
         << QList { type(QStringLiteral("\u05d0")), key(Qt::Key_Backspace), key(Qt::Key_Backspace) }
@@ -238,6 +254,66 @@ void TextBoxTest::editingAtAnyLength()
         QCOMPARE(box->cursorPosition() - base, cursor);
         QCOMPARE(box->selectedText(), selected);
         QVERIFY2(drawsText(*box), where);
+    }
+}
+
+void TextBoxTest::contextMenuAtAnyLength_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("clipboard");
+
+    // Over "alpha beta gamma" with "beta" selected and "pasted" on the clipboard.
+    QTest::newRow("Undo waits for an edit") << "Undo" << false << "alpha beta gamma"
+                                            << "pasted";
+    QTest::newRow("Redo waits for an undo") << "Redo" << false << "alpha beta gamma"
+                                            << "pasted";
+    QTest::newRow("Cut") << "Cut" << true << "alpha  gamma"
+                         << "beta";
+    QTest::newRow("Copy") << "Copy" << true << "alpha beta gamma"
+                          << "beta";
+    QTest::newRow("Paste") << "Paste" << true << "alpha pasted gamma"
+                           << "pasted";
+    QTest::newRow("Delete") << "Delete" << true << "alpha  gamma"
+                            << "pasted";
+    QTest::newRow("Select All, then Delete empties the box") << "Select All" << true << ""
+                                                             << "pasted";
+}
+
+void TextBoxTest::contextMenuAtAnyLength()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, enabled);
+    QFETCH(QString, after);
+    QFETCH(QString, clipboard);
+
+    const QString probe = QStringLiteral("alpha beta gamma");
+    for (const qsizetype length : { qsizetype { 0 }, kLong }) {
+        const QString rest = length ? filler(length) + u' ' : QString();
+        const auto box = makeBox(rest + probe);
+        box->setSelection(static_cast<int>(rest.size() + 6), 4);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QCoreApplication::sendEvent(box.get(), &event);
+        auto* menu = box->findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction* found = nullptr;
+        for (QAction* each : menu->actions()) {
+            if (each->text().section(u'\t', 0, 0).remove(u'&') == action)
+                found = each;
+        }
+        QVERIFY2(found, qPrintable(action));
+        QCOMPARE(found->isEnabled(), enabled);
+        if (enabled)
+            found->trigger();
+        if (action == "Select All")
+            QTest::keyClick(box.get(), Qt::Key_Delete);
+        const QString expected = action == "Select All" ? after : rest + after;
+        QVERIFY2(box->text() == expected, length ? "in the long text" : "alone");
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        menu->close();
     }
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 // The text's direction comes from its first strong character, looked for near its start only.
 constexpr qsizetype kDirectionReach = 4096;
+// However narrow its characters, the window never grows beyond this on each side of the caret: a
+// view that so many characters do not fill shows little anyway, and the cost stays bounded.
+constexpr qsizetype kLargestReach = 1 << 15;
 
 // As a line edit shows them: control characters and line breaks draw as spaces.
 void blankControlCharacters(QString& shown)
@@ -82,8 +85,8 @@ void TextBoxLayout::arrange(const QString& text, qsizetype cursor, const Preedit
         layOut(text, preedit);
     scrollToCaret(text.size());
     // Narrow characters: widen the window until it covers the view.
-    while (!coversView(m_scroll) && m_last - m_first < text.size()) {
-        m_reach *= 2;
+    while (!coversView(m_scroll) && m_last - m_first < text.size() && m_reach < kLargestReach) {
+        m_reach = std::min(2 * m_reach, kLargestReach);
         placeWindow(text, cursor);
         layOut(text, preedit);
         scrollToCaret(text.size());

@@ -86,7 +86,17 @@ bool TextBoxModel::joinsLastStep(
 TextBoxModel::Change TextBoxModel::apply(qsizetype from, qsizetype to, const QString& text)
 {
     Change change { from, m_text.sliced(from, to - from), text.size() };
-    m_text.replace(from, to - from, text);
+    if (m_text.isDetached()) {
+        m_text.replace(from, to - from, text);
+    } else {
+        // Shared text (the program keeps a copy) would be copied whole and then shifted: build
+        // the new text in one pass instead.
+        const QStringView old(m_text);
+        QString replaced;
+        replaced.reserve(old.size() - (to - from) + text.size());
+        replaced.append(old.first(from)).append(text).append(old.sliced(to));
+        m_text = std::move(replaced);
+    }
     m_cursor = m_anchor = from + text.size();
     return change;
 }

@@ -138,6 +138,9 @@ void TextBoxWidget::moveCursor(qsizetype position, bool mark)
 
 void TextBoxWidget::noteCursorMoved(bool selectionChanged)
 {
+    // The preedit shows at the caret, so it moves with it.
+    if (!m_preedit.text.isEmpty())
+        m_layout.invalidate();
     restartBlinking();
     update();
     updateMicroFocus();
