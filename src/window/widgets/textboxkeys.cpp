@@ -184,7 +184,9 @@ bool TextBoxWidget::isEditingShortcut(QKeyEvent* event) const
         if (event->matches(key))
             return true;
     }
-    return isTypedText(event);
+    // Plain typing too, as a line edit takes it; Alt combinations stay free for mnemonics.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && isTypedText(event);
 }
 
 } // namespace tavendro
