@@ -157,27 +157,37 @@ void ColourTest::insertionPathsKeepOnlyDigits_data()
 {
     QTest::addColumn<Path>("path");
     QTest::addColumn<QString>("before");
-    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<int>("selectedFrom"); // selected from there to the end; -1 for no selection
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<QString>("after");
 
     for (const NamedPath& named : insertionPaths()) {
         const bool whole = named.replacesWholeText;
         QTest::addRow("mixed text %s keeps its digits", named.name)
-            << named.path << "0" << false << "1a2" << (whole ? "12" : "012");
+            << named.path << "0" << -1 << "1a2" << (whole ? "12" : "012");
         QTest::addRow("no digits %s change nothing", named.name)
-            << named.path << "7" << false << "x-. "
+            << named.path << "7" << -1 << "x-. "
             << "7";
         QTest::addRow("digits %s are inserted whole", named.name)
-            << named.path << "0" << false << "345" << (whole ? "345" : "0345");
+            << named.path << "0" << -1 << "345" << (whole ? "345" : "0345");
         if (!named.replacesSelection)
             continue;
         QTest::addRow("no digits %s over a selection leave the text", named.name)
-            << named.path << "123" << true << "abc"
+            << named.path << "123" << 0 << "abc"
             << "123";
         QTest::addRow("mixed text %s over a selection replaces it with the digits", named.name)
-            << named.path << "123" << true << "4x5"
+            << named.path << "123" << 0 << "4x5"
             << "45";
+    }
+    // Text that begins as the selection does must still replace all of it.
+    for (const NamedPath& named : insertionPaths()) {
+        if (named.path == Path::Typing || named.path == Path::Paste
+            || named.path == Path::ShiftInsert) {
+            QTest::addRow(
+                "mixed text %s over the end of the text replaces the selection", named.name)
+                << named.path << "0123" << 2 << "2x"
+                << "012";
+        }
     }
 }
 
@@ -185,7 +195,7 @@ void ColourTest::insertionPathsKeepOnlyDigits()
 {
     QFETCH(Path, path);
     QFETCH(QString, before);
-    QFETCH(bool, selectAll);
+    QFETCH(int, selectedFrom);
     QFETCH(QString, inserted);
     QFETCH(QString, after);
 
@@ -193,8 +203,8 @@ void ColourTest::insertionPathsKeepOnlyDigits()
     form->Text1.setText(before);
     auto& box = child<TextBoxWidget>(*form, "Text1");
     box.setFocus();
-    if (selectAll)
-        box.selectAll();
+    if (selectedFrom >= 0)
+        box.setSelection(selectedFrom, static_cast<int>(before.size()) - selectedFrom);
     else
         box.end(false);
     insert(box, path, inserted);
