@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -98,7 +99,9 @@ int main(int argc, char** argv)
     std::signal(SIGUSR1, onMark);
 
     int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connected(
+        xcb_connect(nullptr, &screenNumber), xcb_disconnect);
+    xcb_connection_t* connection = connected.get();
     if (xcb_connection_has_error(connection))
         return 1;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
