@@ -2,13 +2,15 @@
 // Starts a program and times it from the start of its process to its top-level window being mapped
 // on the X server, then reports its peak resident memory a fixed time after the start.
 // Usage: bench_launch MEMORY_AFTER_MS PROGRAM [ARGS...]
-// Prints: map_ms=... hwm_kb=... rss_kb=...
+// Prints: map_ms=... cpu_ms=... hwm_kb=... rss_kb=...   (cpu_ms: CPU time of all its threads
+// until the window was mapped)
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <string>
@@ -30,6 +32,22 @@ long statusKb(pid_t pid, const std::string& field)
             return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
     }
     return -1;
+}
+
+// CPU time so far of every thread of the process, from the scheduler's own account (in
+// nanoseconds, unlike the clock ticks of /proc/PID/stat).
+double cpuMilliseconds(pid_t pid)
+{
+    double nanoseconds = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu)
+            nanoseconds += onCpu;
+    }
+    return nanoseconds * 1e-6;
 }
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
@@ -108,6 +126,7 @@ int main(int argc, char** argv)
     }
     const bool mapped = waitForMap(connection, root, pid, start + kMapTimeout);
     const Clock::time_point mappedAt = Clock::now();
+    const double cpuToMap = mapped ? cpuMilliseconds(pid) : 0;
     if (!mapped) {
         std::fprintf(stderr, "%s: no window was mapped\n", argv[2]);
         stop(pid);
@@ -119,6 +138,7 @@ int main(int argc, char** argv)
     stop(pid);
     xcb_disconnect(connection);
     const std::chrono::duration<double, std::milli> toMap = mappedAt - start;
-    std::printf("map_ms=%.2f hwm_kb=%ld rss_kb=%ld\n", toMap.count(), peak, resident);
+    std::printf("map_ms=%.2f cpu_ms=%.2f hwm_kb=%ld rss_kb=%ld\n", toMap.count(), cpuToMap, peak,
+        resident);
     return 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Calls the tick handler a given number of times on the shown window, running events between
-// calls as the timer would, so that a profiler can count what one call costs.
+// calls as the timer would, so that a profiler can count what one call costs, alone
+// (--toggle-collect='tavendro::Timer1_Timer*') or with the painting it causes
+// (--toggle-collect='*driveTicks*').
 // Usage: bench_tick TICKS [auto]   ("auto" ticks "Auto Change"; "Alternate" is always selected)
 
 #include "animation/tick.h"
@@ -13,6 +15,19 @@
 #include <QRadioButton>
 #include <cstring>
 
+namespace {
+
+// Kept out of line so that a profiler can count exactly the ticks and what they paint.
+[[gnu::noinline]] void driveTicks(tavendro::Form1& form, int ticks)
+{
+    for (int tick = 0; tick < ticks; ++tick) {
+        tavendro::Timer1_Timer(form);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -24,10 +39,7 @@ int main(int argc, char** argv)
         return 1;
     form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
     form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(autoChange);
-    for (int tick = 0; tick < ticks; ++tick) {
-        tavendro::Timer1_Timer(form);
-        QCoreApplication::processEvents();
-    }
+    driveTicks(form, ticks);
     std::printf("ticks=%d left=%.0f\n", ticks, static_cast<double>(form.Label4.left()));
     return 0;
 }

@@ -1,0 +1,54 @@
+// Counts how often each tick paints the banner and its panel: ticks are delivered on the shown
+// window with "Alternate" selected and "Auto Change" ticked, running events between them as the
+// timer would.
+// Usage: bench_paints TICKS
+// Prints: ticks=... banner_paints=... panel_paints=...
+
+#include "animation/tick.h"
+
+#include "support.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int ticks = argc > 1 ? std::atoi(argv[1]) : 1000;
+    tavendro::Form1 form;
+    form.Timer1.setEnabled(false);
+    if (!bench::showAndWait(form.window()))
+        return 1;
+    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
+    form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    QCoreApplication::processEvents();
+    PaintCounter banner;
+    PaintCounter panel;
+    form.window().findChild<QWidget*>(QStringLiteral("Label4"))->installEventFilter(&banner);
+    form.window().findChild<QWidget*>(QStringLiteral("Frame2"))->installEventFilter(&panel);
+    for (int tick = 0; tick < ticks; ++tick) {
+        tavendro::Timer1_Timer(form);
+        QCoreApplication::processEvents();
+    }
+    std::printf("ticks=%d banner_paints=%d panel_paints=%d\n", ticks, banner.paints, panel.paints);
+    return 0;
+}
