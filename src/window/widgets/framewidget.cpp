@@ -4,9 +4,51 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
 
 namespace tavendro {
+
+namespace {
+
+// Fusion draws a group box's border from an image file, which costs a decoder and the image
+// plugins at start-up. The same border is drawn here, below the title as Fusion places it: a grey
+// line at a fifth of full strength, a faint shade inside it and a fainter one within; its rounded
+// corners are drawn as the nearest whole pixels.
+void drawFusionBorder(QPainter& painter, const QStyle& style, const QStyleOptionGroupBox& option,
+    const QRect& frameRect)
+{
+    constexpr int kTopMargin = 3;
+    const bool bare = option.text.isEmpty() && !(option.subControls & QStyle::SC_GroupBoxCheckBox);
+    const int top = bare ? kTopMargin
+                         : std::max(style.pixelMetric(QStyle::PM_ExclusiveIndicatorHeight),
+                               option.fontMetrics.height())
+            + kTopMargin;
+    // The image leaves its first row and column clear.
+    const QRect line = frameRect.adjusted(1, top + 1, 0, 0);
+    painter.fillRect(line.adjusted(2, 2, -2, -2), QColor(0, 0, 0, 3));
+    const QColor shade(0, 0, 0, 7);
+    const QRect ring = line.adjusted(1, 1, -1, -1);
+    painter.fillRect(ring.left() + 1, ring.top(), ring.width() - 2, 1, shade);
+    painter.fillRect(ring.left(), ring.top() + 1, 1, ring.height() - 2, shade);
+    // The image's shade is lighter on the right and at the bottom.
+    const QColor lighter(0, 0, 0, 6);
+    painter.fillRect(ring.right(), ring.top() + 1, 1, ring.height() - 2, lighter);
+    painter.fillRect(ring.left() + 1, ring.bottom(), ring.width() - 2, 1, lighter);
+    const QColor grey(0x75, 0x75, 0x75, 0x32);
+    painter.fillRect(line.left() + 1, line.top(), line.width() - 2, 1, grey);
+    painter.fillRect(line.left() + 1, line.bottom(), line.width() - 2, 1, grey);
+    painter.fillRect(line.left(), line.top() + 1, 1, line.height() - 2, grey);
+    painter.fillRect(line.right(), line.top() + 1, 1, line.height() - 2, grey);
+}
+
+bool drawsBorderFromImage(const QStyle& style)
+{
+    return style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 FrameWidget::FrameWidget(const QString& title, QWidget* parent)
     : QGroupBox(title, parent)
@@ -27,26 +69,35 @@ void FrameWidget::setBackColour(const QColor& colour)
     }
 }
 
+void FrameWidget::drawDecoration()
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    // Styles draw their border lines up to a few pixels into the contents.
+    constexpr int kBorderReach = 3;
+    const QRect contents
+        = style()
+              ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this)
+              .adjusted(kBorderReach, kBorderReach, -kBorderReach, -kBorderReach);
+    m_border = QRegion(rect()).subtracted(contents);
+    const qreal ratio = devicePixelRatioF();
+    m_decoration = QPixmap(size() * ratio);
+    m_decoration.setDevicePixelRatio(ratio);
+    m_decoration.fill(Qt::transparent);
+    QPainter decoration(&m_decoration);
+    decoration.setFont(font());
+    if (drawsBorderFromImage(*style()) && (option.subControls & QStyle::SC_GroupBoxFrame)) {
+        drawFusionBorder(decoration, *style(), option,
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this));
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    }
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
+}
+
 void FrameWidget::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_decoration.isNull() || m_decoration.devicePixelRatio() != ratio) {
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        // Styles draw their border lines up to a few pixels into the contents.
-        constexpr int kBorderReach = 3;
-        const QRect contents
-            = style()
-                  ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this)
-                  .adjusted(kBorderReach, kBorderReach, -kBorderReach, -kBorderReach);
-        m_border = QRegion(rect()).subtracted(contents);
-        m_decoration = QPixmap(size() * ratio);
-        m_decoration.setDevicePixelRatio(ratio);
-        m_decoration.fill(Qt::transparent);
-        QPainter decoration(&m_decoration);
-        decoration.setFont(font());
-        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
-    }
+    if (m_decoration.isNull() || m_decoration.devicePixelRatio() != devicePixelRatioF())
+        drawDecoration();
     // Inside the border the frame shows its colour exactly, as the banner in it does.
     QPainter painter(this);
     painter.fillRect(event->rect(), backColour());
@@ -58,6 +109,7 @@ void FrameWidget::changeEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FontChange:
+    case QEvent::PaletteChange:
     case QEvent::StyleChange:
     case QEvent::EnabledChange:
     case QEvent::ActivationChange:

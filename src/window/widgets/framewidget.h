@@ -8,9 +8,10 @@
 
 namespace tavendro {
 
-// An opaque titled frame whose border and title are drawn once and kept. Its background may
-// change on every frame: the style would otherwise measure and render the frame anew for each new
-// colour, and cache every one of them, and a palette change would travel to every child.
+// An opaque titled frame whose border and title are drawn once and kept until the palette, style,
+// font, size or state changes. Its background may change on every frame: the style would otherwise
+// measure and render the frame anew for each new colour, and cache every one of them, and a
+// palette change would travel to every child.
 class FrameWidget : public QGroupBox {
     Q_OBJECT
 
@@ -27,6 +28,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void drawDecoration();
+
     std::optional<QColor> m_back;
     QPixmap m_decoration; // border and title over a transparent background
     QRegion m_border; // all but the contents: where the decoration is drawn

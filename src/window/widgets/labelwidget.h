@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "visibletext.h"
+
 #include <QColor>
-#include <QImage>
 #include <QLabel>
+#include <memory>
 #include <optional>
 
 namespace tavendro {
 
-// An opaque label of fixed size that draws its caption from the top, wrapped at word boundaries
-// and clipped to its box. It lays out only the part of the caption that can show in the box, once
-// per change, into a coverage mask; a frame then only colours the mask, so it costs the same for
-// a caption of ten characters or ten million, in any colours.
+// An opaque label of fixed size that shows its caption as a word-wrapped label of its box, font
+// and alignment would. The lines that can show are laid out once per change of caption, font or
+// size, and drawn on every paint in the current colours, so a frame costs the same for a caption
+// of ten characters or ten million.
 class LabelWidget : public QLabel {
     Q_OBJECT
 
@@ -37,13 +39,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const QImage& textMask();
+    QRect textBox() const;
+    const VisibleText& visibleText();
 
     float m_leftTwips = 0.0f;
     std::optional<QColor> m_back;
     std::optional<QColor> m_fore;
-    QImage m_mask; // the caption's text as coverage, 0..255 a pixel; null until needed
-    QImage m_shown; // the mask in the label's colours, remade on each paint
+    std::unique_ptr<VisibleText> m_text; // null until needed
 };
 
 } // namespace tavendro
