@@ -5,10 +5,12 @@
 #include "window/widgets/labelwidget.h"
 #include "window/widgets/textboxwidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -57,6 +59,8 @@ private slots:
     void everyCaptionFitsItsControl();
     void colourValueShowsAsItsColour_data();
     void colourValueShowsAsItsColour();
+    void everyControlFollowsAThemeChange_data();
+    void everyControlFollowsAThemeChange();
 };
 
 void WindowTest::startUpState()
@@ -313,6 +317,79 @@ void WindowTest::colourValueShowsAsItsColour()
 
     QCOMPARE(toQColor(value), shown);
     QCOMPARE(fromQColor(shown), value);
+}
+
+namespace {
+
+const char* const kDrawnControls[]
+    = { "Frame1", "Frame2", "Frame3", "Label1", "Label2", "Label3", "Label4", "Text1", "Text2",
+          "Text3", "Text4", "Option1", "Option2", "Option3", "Check1", "Command1" };
+
+std::unique_ptr<Form1> shownForm()
+{
+    auto form = makeForm();
+    form->window().show();
+    QCoreApplication::processEvents();
+    return form;
+}
+
+QHash<QString, QImage> drawnControls(Form1& form)
+{
+    QHash<QString, QImage> images;
+    for (const char* name : kDrawnControls)
+        images.insert(QString::fromLatin1(name), child<QWidget>(form, name).grab().toImage());
+    return images;
+}
+
+// A theme as a desktop applies it: a new application palette or style, delivered by events.
+void applyTheme(const QString& style, bool dark)
+{
+    if (!style.isEmpty())
+        QApplication::setStyle(style);
+    if (dark) {
+        QPalette palette(QColor(40, 40, 44));
+        palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        palette.setColor(QPalette::Text, QColor(230, 230, 230));
+        palette.setColor(QPalette::Base, QColor(20, 20, 22));
+        palette.setColor(QPalette::Button, QColor(50, 50, 55));
+        palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        QApplication::setPalette(palette);
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+void WindowTest::everyControlFollowsAThemeChange_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("dark");
+
+    QTest::newRow("a dark palette") << QString() << true;
+    QTest::newRow("another style") << "Windows" << false;
+    QTest::newRow("another style and a dark palette") << "Windows" << true;
+}
+
+void WindowTest::everyControlFollowsAThemeChange()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, dark);
+
+    const QString startStyle = QApplication::style()->name();
+    const QPalette startPalette = QApplication::palette();
+    auto changed = shownForm();
+    applyTheme(style, dark);
+    const QHash<QString, QImage> afterChange = drawnControls(*changed);
+    changed.reset();
+    // The same window made under the new theme from the start.
+    auto fresh = shownForm();
+    const QHash<QString, QImage> madeThatWay = drawnControls(*fresh);
+    fresh.reset();
+    QApplication::setStyle(startStyle);
+    QApplication::setPalette(startPalette);
+    QCoreApplication::sendPostedEvents();
+    for (const char* name : kDrawnControls)
+        QVERIFY2(afterChange.value(name) == madeThatWay.value(name), name);
 }
 
 QTEST_MAIN(WindowTest)
