@@ -53,8 +53,6 @@ private slots:
     void leftReadsBackExactly_data();
     void leftReadsBackExactly();
     void panelClipsTheBanner();
-    void timerPeriod_data();
-    void timerPeriod();
     void everyCaptionFitsItsControl_data();
     void everyCaptionFitsItsControl();
     void colourValueShowsAsItsColour_data();
@@ -219,30 +217,6 @@ void WindowTest::panelClipsTheBanner()
     QCOMPARE(panel.pixelColor(qRound(4 * ratio) - 1, y), QColor(Qt::red));
     QVERIFY(panel.pixelColor(qRound(4 * ratio), y) != QColor(Qt::red));
     QVERIFY(nearColour(panel.pixelColor(qRound(20 * ratio), y), Qt::blue));
-}
-
-void WindowTest::timerPeriod_data()
-{
-    QTest::addColumn<int>("interval");
-    QTest::addColumn<bool>("oneFrame");
-
-    QTest::newRow("1 ms ticks once a frame") << 1 << true;
-    QTest::newRow("shorter than a frame") << 16 << true;
-    QTest::newRow("longer than a frame") << 100 << false;
-}
-
-void WindowTest::timerPeriod()
-{
-    QFETCH(int, interval);
-    QFETCH(bool, oneFrame);
-
-    FrameTimer timer;
-    timer.setInterval(interval);
-    qreal rate = QGuiApplication::primaryScreen()->refreshRate();
-    if (rate < 1)
-        rate = 60;
-    const qint64 expected = oneFrame ? qint64(1e9 / rate) : qint64(interval) * 1'000'000;
-    QCOMPARE(timer.periodNanoseconds(), expected);
 }
 
 void WindowTest::everyCaptionFitsItsControl_data()

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "frametimer.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "systemframeclock.h"
+
+#include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace tavendro {
 
@@ -11,24 +13,33 @@ namespace {
 
 constexpr qint64 kNanosecondsPerSecond = 1'000'000'000;
 constexpr qint64 kNanosecondsPerMillisecond = 1'000'000;
-constexpr qreal kRefreshRateWhenUnknown = 60.0;
+constexpr qreal kTicksPerSecond = 60.0;
 
-qint64 framePeriodNanoseconds()
+qreal knownRate(qreal refreshRate)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal rate
-        = screen && screen->refreshRate() >= 1.0 ? screen->refreshRate() : kRefreshRateWhenUnknown;
-    return static_cast<qint64>(kNanosecondsPerSecond / rate);
+    return refreshRate >= 1.0 ? refreshRate : kTicksPerSecond;
+}
+
+QWidget* nearestWidget(QObject* object)
+{
+    while (object && !object->isWidgetType())
+        object = object->parent();
+    return static_cast<QWidget*>(object);
 }
 
 } // namespace
 
 FrameTimer::FrameTimer(QObject* parent)
-    : QObject(parent)
+    : FrameTimer(new SystemFrameClock(nearestWidget(parent)), parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &FrameTimer::onTimeout);
+}
+
+FrameTimer::FrameTimer(FrameClock* clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+    m_clock->setParent(this);
+    connect(m_clock, &FrameClock::woken, this, &FrameTimer::onWoken);
 }
 
 void FrameTimer::setInterval(int milliseconds)
@@ -36,9 +47,21 @@ void FrameTimer::setInterval(int milliseconds)
     m_interval = std::max(milliseconds, 0);
 }
 
+int FrameTimer::framesPerTick(qreal refreshRate)
+{
+    const qreal rate = knownRate(refreshRate);
+    const int fewer = std::max(1, static_cast<int>(std::floor(rate / kTicksPerSecond)));
+    const int more = fewer + 1;
+    const auto distance = [rate](int frames) { return std::abs(rate / frames - kTicksPerSecond); };
+    return distance(more) < distance(fewer) ? more : fewer;
+}
+
 qint64 FrameTimer::periodNanoseconds() const
 {
-    return std::max(m_interval * kNanosecondsPerMillisecond, framePeriodNanoseconds());
+    const qreal rate = knownRate(m_clock->refreshRate());
+    const auto frames = static_cast<qint64>(
+        std::llround(framesPerTick(rate) * static_cast<qreal>(kNanosecondsPerSecond) / rate));
+    return std::max(m_interval * kNanosecondsPerMillisecond, frames);
 }
 
 void FrameTimer::setEnabled(bool enabled)
@@ -47,31 +70,24 @@ void FrameTimer::setEnabled(bool enabled)
         return;
     m_enabled = enabled;
     if (!enabled) {
-        m_timer.stop();
+        m_clock->stop();
         return;
     }
-    m_clock.start();
-    m_due = periodNanoseconds();
-    scheduleNext();
+    m_due = m_clock->now() + periodNanoseconds();
+    m_clock->wakeAt(m_due);
 }
 
-void FrameTimer::scheduleNext()
+void FrameTimer::onWoken()
 {
-    const qint64 wait = std::max<qint64>(m_due - m_clock.nsecsElapsed(), 0);
-    m_timer.start(
-        static_cast<int>((wait + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond));
-}
-
-void FrameTimer::onTimeout()
-{
+    const qint64 now = m_clock->now();
     emit tick();
     if (!m_enabled)
         return;
-    // Due times advance by whole periods so that the average rate is exact; after a stall the
-    // missed ticks are dropped rather than delivered in a burst.
+    // Due times advance by whole periods so that the rate is exact. A tick a quarter period
+    // late or more was stalled: the count starts again from it, so the next one is a period away.
     const qint64 period = periodNanoseconds();
-    m_due = std::max(m_due + period, m_clock.nsecsElapsed());
-    scheduleNext();
+    m_due = now - m_due >= period / 4 ? now + period : m_due + period;
+    m_clock->wakeAt(m_due);
 }
 
 } // namespace tavendro
