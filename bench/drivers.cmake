@@ -26,7 +26,10 @@ target_link_libraries(bench_floor_window PRIVATE Qt6::Widgets)
 tavendro_add_bench_driver(bench_floor_cpu ${CMAKE_CURRENT_LIST_DIR}/floorcpu.cpp)
 target_link_libraries(bench_floor_cpu PRIVATE Qt6::Widgets)
 
-foreach(driver tavendro_cpu frame tick soak edit)
+tavendro_add_bench_driver(bench_floor_frame ${CMAKE_CURRENT_LIST_DIR}/floorframe.cpp)
+target_link_libraries(bench_floor_frame PRIVATE Qt6::Widgets)
+
+foreach(driver tavendro_cpu frame tick paints soak edit)
     string(REPLACE "tavendro_" "tavendro" source ${driver})
     tavendro_add_bench_driver(bench_${driver} ${CMAKE_CURRENT_LIST_DIR}/${source}.cpp)
     target_link_libraries(bench_${driver} PRIVATE tavendro_core)

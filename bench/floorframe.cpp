@@ -28,7 +28,12 @@ constexpr int kStepPixels = 7;
 // the panel with its colour and lays the border over the edge.
 class Panel : public QGroupBox {
 public:
-    using QGroupBox::QGroupBox;
+    Panel(const QString& title, QWidget* parent)
+        : QGroupBox(title, parent)
+    {
+        // It paints every pixel: nothing need be drawn under it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     void setBack(QColor colour)
     {
@@ -60,14 +65,15 @@ private:
     QColor m_back = Qt::white;
 };
 
-// An opaque label whose text is laid out once and drawn with the current pen.
+// A label that paints its own background, and its text laid out once and drawn with the current
+// pen. Not marked opaque: an opaque child of an opaque panel is moved by scrolling its pixels and
+// then painted twice.
 class Label : public QWidget {
 public:
     Label(const QString& text, QWidget* parent)
         : QWidget(parent)
         , m_layout(text)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     void setColours(QColor back, QColor fore)
@@ -88,6 +94,7 @@ protected:
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             m_layout.setTextOption(option);
+            m_layout.setCacheEnabled(true);
             m_layout.beginLayout();
             qreal y = 0;
             for (QTextLine line = m_layout.createLine(); line.isValid() && y < height();

@@ -16,12 +16,12 @@ drivers=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if $smoke; then
-    runs=1 cpu_seconds=1 frame_repetitions=20 tick_counts=(5 10) soak_counts=(1000 2000)
-    edit_lengths=(1000 10000) edit_keystrokes=3
+    runs=1 startup_runs=1 cpu_seconds=1 frame_repetitions=20 tick_counts=(5 10)
+    soak_counts=(1000 2000) edit_lengths=(1000 10000) edit_keystrokes=3 paint_ticks=20
     paste_cases=("message 1000" "red 10000") paste_after=1 paste_runs=1
 else
-    runs=5 cpu_seconds=10 frame_repetitions=2000 tick_counts=(1000 2000)
-    soak_counts=(1000 1000000) edit_lengths=(1000 10000000) edit_keystrokes=20
+    runs=5 startup_runs=11 cpu_seconds=10 frame_repetitions=2000 tick_counts=(1000 2000)
+    soak_counts=(1000 1000000) edit_lengths=(1000 10000000) edit_keystrokes=20 paint_ticks=1200
     paste_cases=("message 1000" "message 10000000" "message 100000000" "red 1000" "red 10000000"
         "blue 100000000")
     paste_after=10 paste_runs=3
@@ -65,10 +65,11 @@ launch() {
 
 startup() {
     local name line
-    for _ in $(seq "$runs"); do
+    for _ in $(seq "$startup_runs"); do
         for name in tavendro floor label; do
             line=$(launch "$name")
             field "$line" map_ms >>"$work/$name.map"
+            field "$line" cpu_ms >>"$work/$name.startcpu"
             field "$line" hwm_kb >>"$work/$name.hwm"
         done
     done
@@ -77,6 +78,10 @@ startup() {
     row "startup: process start to window mapped (ms)" "$t" "$f" "$(ratio "$t" "$f")" "<= 1.10x" \
         "$(verdict "$t" "$f" 1.10)"
     row "startup: against a window with one label (ms)" "$t" "$l" "$(ratio "$t" "$l")" "" ""
+    t=$(median <"$work/tavendro.startcpu") l=$(median <"$work/label.startcpu")
+    row "startup: CPU to the window mapped, against a window with one label (ms)" "$t" "$l" \
+        "$(ratio "$t" "$l")" "<= 1.05x" "$(verdict "$t" "$l" 1.05)"
+    images
     t=$(median <"$work/tavendro.hwm") f=$(median <"$work/floor.hwm") l=$(median <"$work/label.hwm")
     row "memory: peak RSS after 1 s (MB)" "$(scale "$t" 0.001 1)" "$(scale "$f" 0.001 1)" \
         "$(ratio "$t" "$f")" "<= 1.10x" "$(verdict "$t" "$f" 1.10)"
@@ -84,13 +89,25 @@ startup() {
         "$(scale "$l" 0.001 1)" "$(ratio "$t" "$l")" "" ""
 }
 
-# CPU: Alternate with Auto Change against a label moved and recoloured once a frame.
+# Image files read while the window is drawn: every image the toolkit reads consults the
+# image-format plugins first, which its plugin log shows.
+images() {
+    QT_DEBUG_PLUGINS=1 "$drivers/bench_launch" 0 "$tavendro" >/dev/null 2>"$work/plugins.log"
+    local consulted
+    consulted=$(grep -c 'imageformats' "$work/plugins.log" || true)
+    row "startup: image-format plugin log lines while the window is drawn" "$consulted" "" "" "0" \
+        "$( ((consulted == 0)) && echo met || echo MISSED)"
+}
+
+# CPU: Alternate with Auto Change against a label moved and recoloured once a frame, and
+# against the tight floor, which does a tick's visible work with the least the toolkit allows.
 cpu() {
     local name line
     for _ in $(seq "$runs"); do
-        for name in tavendro floor plain; do
+        for name in tavendro floor tight plain; do
             case $name in
             plain) line=$("$drivers/bench_tavendro_cpu" "$cpu_seconds" plain) ;;
+            tight) line=$("$drivers/bench_floor_frame" cpu "$cpu_seconds") ;;
             *) line=$("$drivers/bench_${name}_cpu" "$cpu_seconds") ;;
             esac
             field "$line" cpu_s >>"$work/$name.cpu"
@@ -103,6 +120,9 @@ cpu() {
     row "CPU: seconds over ${cpu_seconds} s, Alternate + Auto Change" "$t" "$f" "$(ratio "$t" "$f")" \
         "<= 1.25x" "$(verdict "$t" "$f" 1.25)"
     local p
+    p=$(median <"$work/tight.cpu")
+    row "CPU: seconds over ${cpu_seconds} s, Alternate + Auto Change, against the tight floor" "$t" \
+        "$p" "$(ratio "$t" "$p")" "<= 1.05x" "$(verdict "$t" "$p" 1.05)"
     p=$(median <"$work/plain.cpu")
     row "CPU: seconds over ${cpu_seconds} s, Alternate alone" "$p" "$f" "$(ratio "$p" "$f")" "" ""
     row "CPU: ticks delivered a second" "$tr" "$fr" "$(ratio "$tr" "$fr")" "same rate" \
@@ -139,14 +159,17 @@ frame() {
 # leaves out whatever the first ticks do once. Sets per_tick; called directly, never inside
 # $(...), so that a failure ends the whole measurement.
 per_tick=""
+# instructions NAME FUNCTION COMMAND...: callgrind counts inside FUNCTION only; the word COUNT in
+# COMMAND is the number of ticks.
 instructions() {
-    local mode=$1 count
+    local name=$1 function=$2 count
+    shift 2
     for count in "${tick_counts[@]}"; do
-        valgrind --tool=callgrind --toggle-collect='tavendro::Timer1_Timer*' \
-            --callgrind-out-file="$work/callgrind.$mode.$count" \
-            "$drivers/bench_tick" "$count" "$mode" >/dev/null 2>"$work/callgrind.log" \
-            || { cat "$work/callgrind.log" >&2; echo "callgrind failed on bench_tick $mode" >&2; exit 1; }
-        field "$(grep '^summary:' "$work/callgrind.$mode.$count" | tr -d ' ' | tr ':' '=')" \
+        valgrind --tool=callgrind --toggle-collect="$function" \
+            --callgrind-out-file="$work/callgrind.$name.$count" \
+            "${@/#COUNT/$count}" >/dev/null 2>"$work/callgrind.log" \
+            || { cat "$work/callgrind.log" >&2; echo "callgrind failed on $name" >&2; exit 1; }
+        field "$(grep '^summary:' "$work/callgrind.$name.$count" | tr -d ' ' | tr ':' '=')" \
             summary >"$work/instructions.$count"
     done
     local first=${tick_counts[0]} second=${tick_counts[1]} a b
@@ -163,11 +186,30 @@ tick() {
         echo "skipped: tick rows (valgrind cannot run a build with AddressSanitizer)" >&2
         return
     fi
-    instructions alternate
+    instructions alternate 'tavendro::Timer1_Timer*' "$drivers/bench_tick" COUNT alternate
     row "tick: instructions a Timer1_Timer call, Alternate" "$per_tick" "" "" "report" ""
-    instructions auto
+    instructions auto 'tavendro::Timer1_Timer*' "$drivers/bench_tick" COUNT auto
     row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$per_tick" "" "" \
         "report" ""
+    instructions painted '*driveTicks*' "$drivers/bench_tick" COUNT auto
+    local painted=$per_tick
+    instructions tight '*driveFrames*' "$drivers/bench_floor_frame" ticks COUNT
+    row "tick: instructions a tick with its painting, Alternate + Auto Change, against the tight floor" \
+        "$painted" "$per_tick" "$(ratio "$painted" "$per_tick")" "<= 1.20x" \
+        "$(verdict "$painted" "$per_tick" 1.20)"
+}
+
+# Paints: how often a tick draws the banner and its panel.
+paints() {
+    local line banner panel
+    line=$("$drivers/bench_paints" "$paint_ticks")
+    banner=$(field "$line" banner_paints)
+    panel=$(field "$line" panel_paints)
+    row "tick: banner paints a tick, Alternate + Auto Change" \
+        "$(awk -v p="$banner" -v n="$paint_ticks" 'BEGIN { printf "%.3f", p / n }')" "" "" \
+        "exactly 1" "$( ((banner == paint_ticks)) && echo met || echo MISSED)"
+    row "tick: panel paints a tick, Alternate + Auto Change" \
+        "$(awk -v p="$panel" -v n="$paint_ticks" 'BEGIN { printf "%.3f", p / n }')" "" "" "report" ""
 }
 
 # Soak: resident memory after few and after many ticks, each painted.
@@ -254,13 +296,14 @@ startup
 cpu
 frame
 tick
+paints
 soak
 edit
 paste
 
 echo "Tavendro benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')$($smoke && echo ', smoke pass')"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"
-echo "Runs: $runs of each program in turn, medians; Xvfb $DISPLAY"
+echo "Runs: $runs of each program in turn ($startup_runs for start-up), medians; Xvfb $DISPLAY"
 echo
 echo "| row | Tavendro | against | ratio | goal | result |"
 echo "|---|---|---|---|---|---|"
