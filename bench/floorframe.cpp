@@ -199,7 +199,8 @@ int main(int argc, char** argv)
     if (ticks) {
         const int paintsBefore = window.labelPaints();
         driveFrames(window, std::atoi(argv[2]));
-        std::printf("ticks=%d label_paints=%d\n", window.ticks, window.labelPaints() - paintsBefore);
+        std::printf(
+            "ticks=%d label_paints=%d\n", window.ticks, window.labelPaints() - paintsBefore);
         return 0;
     }
     window.start();

@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     stop(pid);
     xcb_disconnect(connection);
     const std::chrono::duration<double, std::milli> toMap = mappedAt - start;
-    std::printf("map_ms=%.2f cpu_ms=%.2f hwm_kb=%ld rss_kb=%ld\n", toMap.count(), cpuToMap, peak,
-        resident);
+    std::printf(
+        "map_ms=%.2f cpu_ms=%.2f hwm_kb=%ld rss_kb=%ld\n", toMap.count(), cpuToMap, peak, resident);
     return 0;
 }

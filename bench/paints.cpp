@@ -5,7 +5,6 @@
 // Prints: ticks=... banner_paints=... panel_paints=...
 
 #include "animation/tick.h"
-
 #include "support.h"
 #include "window/form1.h"
 

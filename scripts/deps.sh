@@ -12,6 +12,8 @@ run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils
 test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
     python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file clang-14 libclang-rt-14-dev
     valgrind iproute2 clang-format-14 git xclip)
+# The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
+test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 bench=("${test[@]}")
 fuzz=("${build[@]}" clang-14 libclang-rt-14-dev)
 
