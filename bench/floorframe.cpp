@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tight floor for a tick: a window that does the visible work of one, once a frame, with the
 // least work Qt allows. A titled panel whose border is drawn once and a word-wrapped label whose
 // text is laid out once; each frame moves the label 7 px, gives it a new text colour and gives it

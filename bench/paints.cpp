@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts how often each tick paints the banner and its panel: ticks are delivered on the shown
 // window with "Alternate" selected and "Auto Change" ticked, running events between them as the
 // timer would.

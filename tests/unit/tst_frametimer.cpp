@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/widgets/frametimer.h"
 #include "window/widgets/systemframeclock.h"
 
