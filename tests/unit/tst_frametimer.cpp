@@ -155,16 +155,18 @@ void FrameTimerTest::afterAStallTheNextTickIsAPeriodLater()
 
 void FrameTimerTest::followsARateChange()
 {
+    // The tick waited for moves to a period of the new rate after the last one.
     Paced paced(60);
     paced.clock->deliver();
     paced.clock->changeRate(144); // the window moved to a faster screen
+    QCOMPARE(paced.clock->wake, std::optional<qint64> { 16'666'667 + 13'888'889 });
     paced.clock->deliver();
     paced.clock->deliver();
-    const std::vector<qint64> expected { 16'666'667, 33'333'334, 47'222'223 };
+    const std::vector<qint64> expected { 16'666'667, 30'555'556, 44'444'445 };
     QCOMPARE(paced.ticks, expected);
     paced.clock->changeRate(165);
     paced.clock->deliver();
-    QCOMPARE(paced.clock->wake, std::optional<qint64> { 61'111'112 + 18'181'818 });
+    QCOMPARE(paced.ticks.back(), 44'444'445 + 18'181'818);
 }
 
 void FrameTimerTest::stopsWhenDisabled()

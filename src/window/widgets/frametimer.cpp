@@ -40,6 +40,7 @@ FrameTimer::FrameTimer(FrameClock* clock, QObject* parent)
 {
     m_clock->setParent(this);
     connect(m_clock, &FrameClock::woken, this, &FrameTimer::onWoken);
+    connect(m_clock, &FrameClock::refreshRateChanged, this, &FrameTimer::onRateChanged);
 }
 
 void FrameTimer::setInterval(int milliseconds)
@@ -73,7 +74,13 @@ void FrameTimer::setEnabled(bool enabled)
         m_clock->stop();
         return;
     }
-    m_due = m_clock->now() + periodNanoseconds();
+    scheduleFrom(m_clock->now());
+}
+
+void FrameTimer::scheduleFrom(qint64 start)
+{
+    m_start = start;
+    m_due = start + periodNanoseconds();
     m_clock->wakeAt(m_due);
 }
 
@@ -85,9 +92,14 @@ void FrameTimer::onWoken()
         return;
     // Due times advance by whole periods so that the rate is exact. A tick a quarter period
     // late or more was stalled: the count starts again from it, so the next one is a period away.
-    const qint64 period = periodNanoseconds();
-    m_due = now - m_due >= period / 4 ? now + period : m_due + period;
-    m_clock->wakeAt(m_due);
+    scheduleFrom(now - m_due >= periodNanoseconds() / 4 ? now : m_due);
+}
+
+// A new screen or rate: the tick being waited for comes a new period after the last.
+void FrameTimer::onRateChanged()
+{
+    if (m_enabled)
+        scheduleFrom(m_start);
 }
 
 } // namespace tavendro

@@ -34,10 +34,13 @@ signals:
     void tick();
 
 private:
+    void scheduleFrom(qint64 start);
     void onWoken();
+    void onRateChanged();
 
     FrameClock* m_clock;
-    qint64 m_due = 0; // when the next tick is due, in nanoseconds of m_clock
+    qint64 m_start = 0; // when the period being waited out began, in nanoseconds of m_clock
+    qint64 m_due = 0; // when the next tick is due
     int m_interval = 0;
     bool m_enabled = false;
 };
