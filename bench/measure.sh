@@ -89,13 +89,14 @@ startup() {
         "$(scale "$l" 0.001 1)" "$(ratio "$t" "$l")" "" ""
 }
 
-# Image files read while the window is drawn: every image the toolkit reads consults the
-# image-format plugins first, which its plugin log shows.
+# Image files read to draw the window: every image the toolkit reads consults the image-format
+# plugins first, which its plugin log shows. The window paints once it is mapped: half a second
+# takes in the first frames.
 images() {
-    QT_DEBUG_PLUGINS=1 "$drivers/bench_launch" 0 "$tavendro" >/dev/null 2>"$work/plugins.log"
+    QT_DEBUG_PLUGINS=1 "$drivers/bench_launch" 500 "$tavendro" >/dev/null 2>"$work/plugins.log"
     local consulted
     consulted=$(grep -c 'imageformats' "$work/plugins.log" || true)
-    row "startup: image-format plugin log lines while the window is drawn" "$consulted" "" "" "0" \
+    row "startup: image-format plugin log lines in the first 0.5 s" "$consulted" "" "" "0" \
         "$( ((consulted == 0)) && echo met || echo MISSED)"
 }
 
