@@ -49,8 +49,12 @@ QObject* createControl(const ControlRow& row, QWidget* container)
         auto* label = new LabelWidget(container);
         label->setCaption(text);
         label->setAlignment((row.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        if (row.singleBorder)
+        if (row.singleBorder) {
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            // The text stands against the border: with the indent a framed label takes by
+            // default, "Green" no longer fits its box and breaks in two.
+            label->setIndent(0);
+        }
         return label;
     }
     case ControlKind::CommandButton:

@@ -247,9 +247,9 @@ void WindowTest::everyCaptionFitsItsControl()
         room = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
         room.setRight(frame->rect().right());
         flags = 0; // a frame's title stays on one line
-    } else if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    } else if (auto* label = qobject_cast<LabelWidget*>(&widget)) {
         caption = label->text();
-        room = label->contentsRect();
+        room = label->textBox();
         flags = 0;
     } else {
         auto* button = qobject_cast<QAbstractButton*>(&widget);

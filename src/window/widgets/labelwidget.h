@@ -29,6 +29,9 @@ public:
     void setBackColour(const QColor& colour);
     void setForeColour(const QColor& colour);
 
+    // Where the caption is laid out: the contents less the margin and the indent.
+    QRect textBox() const;
+
     // The fixed box, never the size of the caption (which may be millions of characters).
     QSize sizeHint() const override { return size(); }
     QSize minimumSizeHint() const override { return size(); }
@@ -39,7 +42,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QRect textBox() const;
     const VisibleText& visibleText();
 
     float m_leftTwips = 0.0f;
