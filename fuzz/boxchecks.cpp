@@ -59,13 +59,14 @@ std::optional<QString> expectedText(const BoxState& box, const Event& event)
         return replacingSelection(box, QString(event.digit));
     case EventKind::Deletion:
         return removed(box, event);
-    case EventKind::Paste:
-        // Only the pasted digits come in. Over a selection the box works out what was inserted
-        // from the old and the new text, which is ambiguous where the paste repeats what it
-        // replaces: not checked there.
-        if (hasSelection(box))
+    case EventKind::Paste: {
+        // Only the pasted digits come in, over the selection; a paste with none changes nothing,
+        // as a discarded key does.
+        if (event.pasted.isEmpty())
             return std::nullopt;
-        return replacingSelection(box, digitsOf(event.pasted));
+        const QString digits = digitsOf(event.pasted);
+        return digits.isEmpty() ? box.text : replacingSelection(box, digits);
+    }
     default:
         return std::nullopt;
     }
