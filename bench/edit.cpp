@@ -7,8 +7,8 @@
 
 #include "support.h"
 #include "window/form1.h"
-#include "window/widgets/labelwidget.h"
-#include "window/widgets/textboxwidget.h"
+#include "widgets/labelwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 
 #include "support.h"
 #include "window/form1.h"
-#include "window/widgets/labelwidget.h"
+#include "widgets/labelwidget.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 
 #include "support.h"
 #include "window/form1.h"
-#include "window/widgets/frametimer.h"
+#include "widgets/frametimer.h"
 
 #include <QApplication>
 #include <QCheckBox>

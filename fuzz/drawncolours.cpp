@@ -2,7 +2,7 @@
 #include "drawncolours.h"
 
 #include "window/form1.h"
-#include "window/widgets/labelwidget.h"
+#include "widgets/labelwidget.h"
 
 #include <QImage>
 #include <QRegion>

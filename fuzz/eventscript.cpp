@@ -4,7 +4,7 @@
 #include "animation/tick.h"
 #include "inputpaths.h"
 #include "window/form1.h"
-#include "window/widgets/textboxwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <algorithm>
 #include <array>

@@ -2,13 +2,13 @@
 #include "window/buildwindow.h"
 
 #include "window/layout.h"
-#include "window/widgets/checkboxwidget.h"
-#include "window/widgets/commandbuttonwidget.h"
-#include "window/widgets/frametimer.h"
-#include "window/widgets/framewidget.h"
-#include "window/widgets/labelwidget.h"
-#include "window/widgets/textboxwidget.h"
-#include "window/widgets/twips.h"
+#include "widgets/checkboxwidget.h"
+#include "widgets/commandbuttonwidget.h"
+#include "widgets/frametimer.h"
+#include "widgets/framewidget.h"
+#include "widgets/labelwidget.h"
+#include "widgets/textbox/textboxwidget.h"
+#include "widgets/twips.h"
 #include "window/windowicon.h"
 
 #include <QAccessibleWidget>

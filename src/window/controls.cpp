@@ -2,10 +2,10 @@
 #include "window/controls.h"
 
 #include "window/colourconversion.h"
-#include "window/widgets/frametimer.h"
-#include "window/widgets/framewidget.h"
-#include "window/widgets/labelwidget.h"
-#include "window/widgets/textboxwidget.h"
+#include "widgets/frametimer.h"
+#include "widgets/framewidget.h"
+#include "widgets/labelwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -3,10 +3,10 @@
 
 #include "window/buildwindow.h"
 #include "window/layout.h"
-#include "window/widgets/frametimer.h"
-#include "window/widgets/framewidget.h"
-#include "window/widgets/labelwidget.h"
-#include "window/widgets/textboxwidget.h"
+#include "widgets/frametimer.h"
+#include "widgets/framewidget.h"
+#include "widgets/labelwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 
 #include "formfixture.h"
 #include "window/form1.h"
-#include "window/widgets/labelwidget.h"
-#include "window/widgets/textboxwidget.h"
+#include "widgets/labelwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

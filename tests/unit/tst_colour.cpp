@@ -3,8 +3,8 @@
 #include "colour/backgroundbutton.h"
 #include "formfixture.h"
 #include "inputpaths.h"
-#include "window/widgets/labelwidget.h"
-#include "window/widgets/textboxwidget.h"
+#include "widgets/labelwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/widgets/framewidget.h"
+#include "widgets/framewidget.h"
 
 #include <QApplication>
 #include <QStyle>

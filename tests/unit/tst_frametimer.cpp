@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "window/widgets/frametimer.h"
-#include "window/widgets/systemframeclock.h"
+#include "widgets/frametimer.h"
+#include "widgets/systemframeclock.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/widgets/labelwidget.h"
+#include "widgets/labelwidget.h"
 
 #include <QPainter>
 #include <QTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/widgets/textboxwidget.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

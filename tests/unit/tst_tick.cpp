@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "animation/tick.h"
 #include "formfixture.h"
-#include "window/widgets/labelwidget.h"
+#include "widgets/labelwidget.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
