@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "labelwidget.h"
 
+#include "textbox/textboundaries.h"
 #include "twips.h"
 
 #include <QPaintEvent>
@@ -17,6 +18,11 @@ LabelWidget::LabelWidget(QWidget* parent)
 
 void LabelWidget::setCaption(const QString& caption)
 {
+    // A reader reads the caption as the label's name: at most the bound's worth of it, which
+    // the label then announces instead of its whole text.
+    const TextSlicer slicer
+        = [&caption](qsizetype from, qsizetype length) { return caption.sliced(from, length); };
+    setAccessibleName(caption.first(boundedRange(slicer, caption.size(), 0, caption.size()).end));
     setText(caption);
     m_text.reset();
     update();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
 
+#include "textboundaries.h"
 #include "textboxaccessible.h"
 
 #include <QAccessible>
@@ -110,23 +111,39 @@ void TextBoxWidget::noteChange(const TextBoxModel::Change& change)
     const QString& now = m_model.text();
     const bool differs = change.removed.size() != change.inserted
         || QStringView(now).sliced(change.position, change.inserted) != change.removed;
-    if (QAccessible::isActive()) {
-        const auto position = static_cast<int>(change.position);
-        const QString inserted = now.sliced(change.position, change.inserted);
-        if (change.removed.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, position, inserted);
-            QAccessible::updateAccessibility(&event);
-        } else if (inserted.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, position, change.removed);
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextUpdateEvent event(this, position, change.removed, inserted);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    if (QAccessible::isActive())
+        announceChange(change);
     noteCursorMoved(false);
     if (differs)
         emit changed();
+}
+
+// Readers get the change's place and at most the bound's worth of what it removed and inserted:
+// the whole of a large paste would be larger than a message the bus carries.
+void TextBoxWidget::announceChange(const TextBoxModel::Change& change)
+{
+    const auto position = static_cast<int>(change.position);
+    const TextSlicer slicer
+        = [this](qsizetype from, qsizetype length) { return slice(from, length); };
+    const TextItem shown
+        = boundedRange(slicer, length(), change.position, change.position + change.inserted);
+    const QString inserted = slice(shown.start, shown.end - shown.start);
+    const TextSlicer removedSlicer = [&change](qsizetype from, qsizetype length) {
+        return change.removed.sliced(from, length);
+    };
+    const TextItem gone
+        = boundedRange(removedSlicer, change.removed.size(), 0, change.removed.size());
+    const QString removed = change.removed.first(gone.end);
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, position, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, position, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, position, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TextBoxWidget::moveCursor(qsizetype position, bool mark)

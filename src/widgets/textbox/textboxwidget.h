@@ -31,6 +31,12 @@ public:
 
     void setKeyFilter(KeyFilter filter);
     QString text() const { return m_model.text(); }
+    qsizetype length() const { return m_model.size(); }
+    // The text of [from, from + length), which must lie within the text.
+    QString slice(qsizetype from, qsizetype length) const
+    {
+        return m_model.text().sliced(from, length);
+    }
     // A user's replacement of the whole text: filtered as an insertion is; the history goes.
     void setText(const QString& text);
     // A write by the program itself: not filtered, but still raises changed().
@@ -105,6 +111,7 @@ private:
     bool insertFiltered(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     void applyEdit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     void noteChange(const TextBoxModel::Change& change);
+    void announceChange(const TextBoxModel::Change& change);
     void moveCursor(qsizetype position, bool mark);
     void noteCursorMoved(bool selectionChanged);
     QString filtered(const QString& text) const;
