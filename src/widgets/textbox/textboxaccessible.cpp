@@ -28,7 +28,7 @@ public:
     void setText(QAccessible::Text type, const QString& text) override
     {
         if (type == QAccessible::Value)
-            box().setText(text);
+            box().setTextFromUser(text);
         else
             QAccessibleWidget::setText(type, text);
     }
@@ -80,10 +80,11 @@ public:
     void setCursorPosition(int position) override { box().setCursorPosition(position); }
     QString text(int startOffset, int endOffset) const override
     {
-        const TextItem range = boundedRange(slicer(), box().length(), startOffset, endOffset);
-        return box().slice(range.start, range.end - range.start);
+        const TextItem range
+            = boundedRange(slicer(), box().control().size(), startOffset, endOffset);
+        return box().control().slice(range.start, range.end - range.start);
     }
-    int characterCount() const override { return static_cast<int>(box().length()); }
+    int characterCount() const override { return static_cast<int>(box().control().size()); }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
         int* endOffset) const override
     {
@@ -115,7 +116,7 @@ public:
         return {};
     }
 
-    // Edits replace the whole text, as a line edit's do, so a colour box filters what they add.
+    // Each is one range edit, filtered in a colour box as any insertion is.
     void deleteText(int startOffset, int endOffset) override
     {
         replaceText(startOffset, endOffset, {});
@@ -123,17 +124,16 @@ public:
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        QString whole = box().text();
-        const qsizetype first = std::clamp<qsizetype>(startOffset, 0, whole.size());
-        const qsizetype last = std::clamp<qsizetype>(endOffset, first, whole.size());
-        box().setText(whole.replace(first, last - first, text));
+        box().edit(startOffset, endOffset, text, TextBoxWidget::EditKind::Accessibility);
     }
 
 private:
     TextBoxWidget& box() const { return *static_cast<TextBoxWidget*>(widget()); }
     TextSlicer slicer() const
     {
-        return [this](qsizetype from, qsizetype length) { return box().slice(from, length); };
+        return [this](qsizetype from, qsizetype length) {
+            return box().control().slice(from, length);
+        };
     }
 
     // Every boundary is found here, from the text around the offset: the toolkit's own search
@@ -143,10 +143,12 @@ private:
     {
         if (offset == -2) // the caret, as a line edit takes it
             offset = cursorPosition();
-        const TextItem found = findTextItem(slicer(), box().length(), type, relation, offset);
+        const TextItem found
+            = findTextItem(slicer(), box().control().size(), type, relation, offset);
         *startOffset = static_cast<int>(found.start);
         *endOffset = static_cast<int>(found.end);
-        return found.start < 0 ? QString() : box().slice(found.start, found.end - found.start);
+        return found.start < 0 ? QString()
+                               : box().control().slice(found.start, found.end - found.start);
     }
 };
 
