@@ -64,20 +64,11 @@ bool TextBoxControl::joinsLastStep(
     }
 }
 
-TextBoxControl::Change TextBoxControl::apply(qsizetype from, qsizetype to, const QString& text)
+template <typename Text>
+TextBoxControl::Change TextBoxControl::apply(qsizetype from, qsizetype to, const Text& text)
 {
-    Change change { from, m_text.sliced(from, to - from), text.size() };
-    if (m_text.isDetached()) {
-        m_text.replace(from, to - from, text);
-    } else {
-        // Shared text (the program keeps a copy) would be copied whole and then shifted: build
-        // the new text in one pass instead.
-        const QStringView old(m_text);
-        QString replaced;
-        replaced.reserve(old.size() - (to - from) + text.size());
-        replaced.append(old.first(from)).append(text).append(old.sliced(to));
-        m_text = std::move(replaced);
-    }
+    Change change { from, m_text.mid(from, to - from), text.size() };
+    m_text.replace(from, to, text);
     m_cursor = m_anchor = from + text.size();
     return change;
 }
@@ -95,7 +86,7 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
         last.position = change.position;
         last.removed.prepend(change.removed);
     } else {
-        last.removed += change.removed;
+        last.removed.append(change.removed);
     }
     m_joinable = joins(kind);
 }
@@ -162,11 +153,12 @@ std::optional<TextBoxControl::Change> TextBoxControl::setText(const QString& tex
     m_undo.clear();
     m_redo.clear();
     m_joinable = false;
-    if (text == m_text) {
+    TextBuffer written(text);
+    if (written.size() == size() && m_text.matches(0, written)) {
         m_cursor = m_anchor = size();
         return std::nullopt;
     }
-    Change change { 0, std::exchange(m_text, text), text.size() };
+    Change change { 0, std::exchange(m_text, std::move(written)), text.size() };
     m_cursor = m_anchor = size();
     return change;
 }
@@ -177,11 +169,11 @@ std::optional<TextBoxControl::Change> TextBoxControl::setTextFromUser(const QStr
     // and suffix.
     const qsizetype shorter = std::min(size(), text.size());
     qsizetype prefix = 0;
-    while (prefix < shorter && m_text[prefix] == text[prefix])
+    while (prefix < shorter && m_text.at(prefix) == text[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (
-        suffix < shorter - prefix && m_text[size() - 1 - suffix] == text[text.size() - 1 - suffix])
+    while (suffix < shorter - prefix
+        && m_text.at(size() - 1 - suffix) == text[text.size() - 1 - suffix])
         ++suffix;
     if (prefix == size() && prefix == text.size())
         return std::nullopt;
@@ -198,7 +190,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::undo()
         return std::nullopt;
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
-    step.inserted = m_text.sliced(step.position, step.insertedLength);
+    step.inserted = m_text.mid(step.position, step.insertedLength);
     Change change = apply(step.position, step.position + step.insertedLength, step.removed);
     m_cursor = step.cursorBefore;
     m_anchor = step.anchorBefore;
@@ -214,7 +206,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
-    step.inserted.clear();
+    step.inserted = {};
     m_undo.push_back(std::move(step));
     m_joinable = false;
     return change;

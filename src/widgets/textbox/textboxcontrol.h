@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "textbuffer.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -30,7 +32,7 @@ public:
 
     struct Change {
         qsizetype position = 0;
-        QString removed;
+        TextBuffer removed; // shares the text's storage
         qsizetype inserted = 0;
     };
 
@@ -43,9 +45,15 @@ public:
 
     qsizetype size() const { return m_text.size(); }
     QChar at(qsizetype position) const { return m_text.at(position); }
-    QString slice(qsizetype from, qsizetype length) const { return m_text.sliced(from, length); }
+    QString slice(qsizetype from, qsizetype length) const { return m_text.slice(from, length); }
     // The whole text: for a caller that asks for the whole string.
-    const QString& text() const { return m_text; }
+    QString text() const { return m_text.toString(); }
+    // The text as it is now, which later edits leave as it is, at no cost.
+    const TextBuffer& buffer() const { return m_text; }
+    TextBuffer selectedBuffer() const
+    {
+        return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+    }
 
     qsizetype cursor() const { return m_cursor; }
     qsizetype anchor() const { return m_anchor; }
@@ -99,9 +107,9 @@ public:
 private:
     struct Step {
         qsizetype position;
-        QString removed;
+        TextBuffer removed;
         qsizetype insertedLength;
-        QString inserted; // kept only while the step waits on the redo stack
+        TextBuffer inserted; // kept only while the step waits on the redo stack
         qsizetype cursorBefore;
         qsizetype anchorBefore;
         EditKind kind;
@@ -116,9 +124,9 @@ private:
         bool joined);
     std::optional<Change> editFiltered(
         qsizetype from, qsizetype to, const QString& kept, EditKind kind);
-    Change apply(qsizetype from, qsizetype to, const QString& text);
+    template <typename Text> Change apply(qsizetype from, qsizetype to, const Text& text);
 
-    QString m_text;
+    TextBuffer m_text;
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     std::vector<Step> m_undo;

@@ -64,7 +64,7 @@ void TextBoxWidget::noteChange(const TextBoxControl::Change& change)
 {
     m_layout.textChanged(change.position, change.removed.size(), change.inserted);
     const bool differs = change.removed.size() != change.inserted
-        || m_control.slice(change.position, change.inserted) != change.removed;
+        || !m_control.buffer().matches(change.position, change.removed);
     if (QAccessible::isActive())
         announceChange(change);
     noteCursorMoved(false);
@@ -83,11 +83,11 @@ void TextBoxWidget::announceChange(const TextBoxControl::Change& change)
         slicer, m_control.size(), change.position, change.position + change.inserted);
     const QString inserted = m_control.slice(shown.start, shown.end - shown.start);
     const TextSlicer removedSlicer = [&change](qsizetype from, qsizetype length) {
-        return change.removed.sliced(from, length);
+        return change.removed.slice(from, length);
     };
     const TextItem gone
         = boundedRange(removedSlicer, change.removed.size(), 0, change.removed.size());
-    const QString removed = change.removed.first(gone.end);
+    const QString removed = change.removed.slice(0, gone.end);
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent event(this, position, inserted);
         QAccessible::updateAccessibility(&event);
