@@ -18,12 +18,20 @@ LabelWidget::LabelWidget(QWidget* parent)
 
 void LabelWidget::setCaption(const QString& caption)
 {
-    // A reader reads the caption as the label's name: at most the bound's worth of it, which
-    // the label then announces instead of its whole text.
+    setCaption(TextBuffer(caption));
+}
+
+void LabelWidget::setCaption(const TextBuffer& caption)
+{
+    m_caption = caption;
+    // A reader reads the caption as the label's name: at most the bound's worth of it, set
+    // first so that the label announces that instead of its own text.
     const TextSlicer slicer
-        = [&caption](qsizetype from, qsizetype length) { return caption.sliced(from, length); };
-    setAccessibleName(caption.first(boundedRange(slicer, caption.size(), 0, caption.size()).end));
-    setText(caption);
+        = [&caption](qsizetype from, qsizetype length) { return caption.slice(from, length); };
+    const QString shown
+        = caption.slice(0, boundedRange(slicer, caption.size(), 0, caption.size()).end);
+    setAccessibleName(shown);
+    QLabel::setText(shown);
     m_text.reset();
     update();
 }
@@ -58,7 +66,7 @@ QRect LabelWidget::textBox() const
 {
     QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::Alignment aligned = QStyle::visualAlignment(
-        text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+        VisibleText::isRightToLeft(m_caption) ? Qt::RightToLeft : Qt::LeftToRight, alignment());
     int indent = this->indent();
     if (indent < 0 && frameWidth())
         indent = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
@@ -72,7 +80,7 @@ QRect LabelWidget::textBox() const
 const VisibleText& LabelWidget::visibleText()
 {
     if (!m_text)
-        m_text = std::make_unique<VisibleText>(text(), font(), this, textBox(), alignment());
+        m_text = std::make_unique<VisibleText>(m_caption, font(), this, textBox(), alignment());
     return *m_text;
 }
 

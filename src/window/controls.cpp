@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "window/controls.h"
 
-#include "window/colourconversion.h"
 #include "widgets/frametimer.h"
 #include "widgets/framewidget.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/colourconversion.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -17,9 +17,9 @@ TextBox::TextBox(TextBoxWidget& widget)
 {
 }
 
-QString TextBox::text() const
+TextValue TextBox::text() const
 {
-    return m_widget->text();
+    return TextValue(m_widget->buffer());
 }
 
 void TextBox::setText(const QString& text)
@@ -36,6 +36,11 @@ Label::Label(LabelWidget& widget, float width)
 void Label::setCaption(const QString& caption)
 {
     m_widget->setCaption(caption);
+}
+
+void Label::setCaption(const TextValue& caption)
+{
+    m_widget->setCaption(caption.buffer());
 }
 
 float Label::left() const

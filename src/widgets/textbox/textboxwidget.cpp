@@ -3,6 +3,7 @@
 
 #include "textboundaries.h"
 #include "textboxaccessible.h"
+#include "textmimedata.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -189,7 +190,7 @@ void TextBoxWidget::redo()
 void TextBoxWidget::copy() const
 {
     if (m_control.hasSelection())
-        QGuiApplication::clipboard()->setText(m_control.selectedText());
+        QGuiApplication::clipboard()->setMimeData(new TextMimeData(m_control.selectedBuffer()));
 }
 
 void TextBoxWidget::cut()
