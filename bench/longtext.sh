@@ -81,7 +81,7 @@ burst() {
     make_text "$bytes" >/dev/null
     start_window
     key ctrl+v
-    "$drivers/bench_ping" "$TAVENDRO_PID" "$TAVENDRO_WINDOW" 3 >"$work/ping" &
+    "$drivers/bench_ping" "$TAVENDRO_PID" "$TAVENDRO_WINDOW" 12 >"$work/ping" &
     local ping=$!
     sleep 1
     kill -USR1 "$ping"
