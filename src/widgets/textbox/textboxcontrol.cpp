@@ -102,8 +102,9 @@ std::optional<TextBoxControl::Change> TextBoxControl::edit(
     return editFiltered(from, to, kept, kind);
 }
 
+template <typename Text>
 std::optional<TextBoxControl::Change> TextBoxControl::editFiltered(
-    qsizetype from, qsizetype to, const QString& kept, EditKind kind)
+    qsizetype from, qsizetype to, const Text& kept, EditKind kind)
 {
     if (from == to && kept.isEmpty()) {
         moveCursor(from, false);
@@ -118,6 +119,16 @@ std::optional<TextBoxControl::Change> TextBoxControl::editFiltered(
         m_cursor = m_anchor = size();
     record(change, cursorBefore, anchorBefore, kind, joined);
     return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::edit(
+    qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind)
+{
+    if (m_filter)
+        return edit(from, to, text.toString(), kind);
+    from = std::clamp<qsizetype>(from, 0, size());
+    to = std::clamp<qsizetype>(to, from, size());
+    return editFiltered(from, to, text, kind);
 }
 
 std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype removeFrom,

@@ -72,6 +72,9 @@ public:
     // kind into one undo step while nothing separates them; every other kind is a step of its
     // own. Returns what changed, or nothing when the text stays as it was.
     std::optional<Change> edit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
+    // The same with text held as pieces (a paste), which go in shared unless a filter must
+    // look at every character.
+    std::optional<Change> edit(qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind);
     // Removes [removeFrom, removeTo) and replaces [from, to), counted in the text without that
     // removal, by text: one edit over the run that spans both, with only text filtered.
     std::optional<Change> removeAndReplace(qsizetype removeFrom, qsizetype removeTo, qsizetype from,
@@ -122,8 +125,9 @@ private:
     bool joinsLastStep(qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const;
     void record(const Change& change, qsizetype cursorBefore, qsizetype anchorBefore, EditKind kind,
         bool joined);
+    template <typename Text>
     std::optional<Change> editFiltered(
-        qsizetype from, qsizetype to, const QString& kept, EditKind kind);
+        qsizetype from, qsizetype to, const Text& kept, EditKind kind);
     template <typename Text> Change apply(qsizetype from, qsizetype to, const Text& text);
 
     TextBuffer m_text;

@@ -208,10 +208,13 @@ void TextBoxWidget::paste()
 
 void TextBoxWidget::pasteFrom(QClipboard::Mode mode)
 {
-    const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (clip.isEmpty() && !m_control.hasSelection())
+    const TextBuffer clip = clipboardText(mode);
+    const bool hadSelection = m_control.hasSelection();
+    if (clip.isEmpty() && !hadSelection)
         return;
-    edit(m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste);
+    noteEdit(
+        m_control.edit(m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste),
+        true);
 }
 
 void TextBoxWidget::deleteSelection()

@@ -3,6 +3,7 @@
 
 #include "textbuffer.h"
 
+#include <QClipboard>
 #include <QMimeData>
 
 namespace tavendro {
@@ -29,7 +30,13 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
+    friend TextBuffer clipboardText(QClipboard::Mode mode);
     TextBuffer m_text;
 };
+
+// The plain text on the clipboard or the selection: our own pieces when this program put it
+// there; otherwise another program's UTF-8, turned into pieces a block at a time from its end
+// while the bytes shrink behind, so that the bytes and the whole text are never held at once.
+TextBuffer clipboardText(QClipboard::Mode mode);
 
 } // namespace tavendro
