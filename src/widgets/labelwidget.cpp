@@ -24,13 +24,12 @@ void LabelWidget::setCaption(const QString& caption)
 void LabelWidget::setCaption(const TextBuffer& caption)
 {
     m_caption = caption;
-    // A reader reads the caption as the label's name: at most the bound's worth of it, set
-    // first so that the label announces that instead of its own text.
+    // The label's own text, which a reader reads as its name, is at most the bound's worth of
+    // the caption; the caption itself is drawn from the snapshot.
     const TextSlicer slicer
         = [&caption](qsizetype from, qsizetype length) { return caption.slice(from, length); };
     const QString shown
         = caption.slice(0, boundedRange(slicer, caption.size(), 0, caption.size()).end);
-    setAccessibleName(shown);
     QLabel::setText(shown);
     m_text.reset();
     update();

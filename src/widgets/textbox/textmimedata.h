@@ -35,8 +35,7 @@ private:
 };
 
 // The plain text on the clipboard or the selection: our own pieces when this program put it
-// there; otherwise another program's UTF-8, turned into pieces a block at a time from its end
-// while the bytes shrink behind, so that the bytes and the whole text are never held at once.
+// there, shared as they are; otherwise another program's, as the string the toolkit makes.
 TextBuffer clipboardText(QClipboard::Mode mode);
 
 } // namespace tavendro
