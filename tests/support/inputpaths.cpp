@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -99,13 +100,34 @@ int colourDistance(QRgb a, QRgb b)
         std::abs(qBlue(a) - qBlue(b)) });
 }
 
-// A pixel of the text's own colour: antialiasing blends a glyph's edges into the background, but
-// the inside of its stems keeps the pen's colour, give or take the blend's rounding.
+// A pixel of the text's own colour. Antialiasing mixes the text colour into the background by
+// the share of the pixel a glyph covers, and a thin glyph may cover none whole: so a pixel of the
+// text lies on the way from the background to the text colour, more than half way along, give or
+// take the blend's rounding. A pixel of any other colour strays from that way.
 bool isTextPixel(QRgb pixel, QRgb text, QRgb background)
 {
     constexpr int kRounding = 8;
-    const int fromText = colourDistance(pixel, text);
-    return fromText <= kRounding && fromText < colourDistance(pixel, background);
+    constexpr double kLeastCover = 0.5;
+    const std::array<int, 3> drawn { qRed(pixel), qGreen(pixel), qBlue(pixel) };
+    const std::array<int, 3> pen { qRed(text), qGreen(text), qBlue(text) };
+    const std::array<int, 3> ground { qRed(background), qGreen(background), qBlue(background) };
+    // The share covered, read where text and background differ most.
+    std::size_t widest = 0;
+    for (std::size_t c = 1; c < 3; ++c) {
+        if (std::abs(pen[c] - ground[c]) > std::abs(pen[widest] - ground[widest]))
+            widest = c;
+    }
+    if (pen[widest] == ground[widest])
+        return colourDistance(pixel, text) <= kRounding;
+    const double cover
+        = double(drawn[widest] - ground[widest]) / double(pen[widest] - ground[widest]);
+    if (cover < kLeastCover)
+        return false;
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(drawn[c] - (ground[c] + cover * (pen[c] - ground[c]))) > kRounding)
+            return false;
+    }
+    return true;
 }
 
 struct Ink {
