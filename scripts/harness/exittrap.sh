@@ -34,6 +34,7 @@ harness_exit() {
     exit "$status"
 }
 trap harness_exit EXIT
-# Without these a signal would end the script without its EXIT trap.
+# Ctrl+C or a kill ends the script through the trap above, with the status a shell reports for
+# that signal.
 trap 'exit 130' INT
 trap 'exit 143' TERM
