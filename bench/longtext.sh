@@ -30,13 +30,14 @@ else
     bus_size=300000000
 fi
 
-export TAVENDRO_TESTS="$here/../tests"
 export QT_QPA_PLATFORM=xcb
-# shellcheck source=../tests/x11/xvfb.sh
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
-# shellcheck source=../tests/x11/atspi.sh
-source "$TAVENDRO_TESTS/x11/atspi.sh"
+# shellcheck source=../scripts/harness/xvfb.sh
+source "$here/../scripts/harness/xvfb.sh"
+# shellcheck source=../scripts/harness/atspi.sh
+source "$here/../scripts/harness/atspi.sh"
 work="$XVFB_DIR"
+# No session bus until the bus case starts its own: the toolkit would otherwise launch one.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 rows=()
 row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
 
@@ -56,7 +57,7 @@ status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 
 # A fresh window with the caret at the end of the message box, the text on the clipboard.
 start_window() {
-    [[ -n $TAVENDRO_PID ]] && { kill "$TAVENDRO_PID"; wait "$TAVENDRO_PID" 2>/dev/null || true; }
+    [[ -z $TAVENDRO_PID ]] || stop_tavendro
     start_tavendro "$tavendro"
     focus_tavendro
     xdotool mousemove --window "$TAVENDRO_WINDOW" 300 236 click 1

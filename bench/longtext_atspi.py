@@ -11,7 +11,7 @@ question over the bus after the paste, which only a program still on the bus ans
 import sys
 import time
 
-sys.path.insert(0, __file__.rsplit("/", 2)[0] + "/tests/x11")
+sys.path.insert(0, __file__.rsplit("/", 2)[0] + "/scripts/harness")
 import atspi  # noqa: E402
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402

@@ -156,7 +156,10 @@ std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype
         span.remove(removeFrom - first, removed);
         span.replace(from - first, to - from, kept);
     }
-    return editFiltered(first, last, span, kind);
+    auto change = editFiltered(first, last, span, kind);
+    // The caret goes after what was inserted, not after the whole run.
+    m_cursor = m_anchor = from + kept.size();
+    return change;
 }
 
 std::optional<TextBoxControl::Change> TextBoxControl::setText(const QString& text)
