@@ -121,7 +121,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::editFiltered(
     return change;
 }
 
-std::optional<TextBoxControl::Change> TextBoxControl::edit(
+std::optional<TextBoxControl::Change> TextBoxControl::editShared(
     qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind)
 {
     if (m_filter)

@@ -74,7 +74,8 @@ public:
     std::optional<Change> edit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     // The same with text held as pieces (a paste), which go in shared unless a filter must
     // look at every character.
-    std::optional<Change> edit(qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind);
+    std::optional<Change> editShared(
+        qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind);
     // Removes [removeFrom, removeTo) and replaces [from, to), counted in the text without that
     // removal, by text: one edit over the run that spans both, with only text filtered.
     std::optional<Change> removeAndReplace(qsizetype removeFrom, qsizetype removeTo, qsizetype from,

@@ -212,9 +212,9 @@ void TextBoxWidget::pasteFrom(QClipboard::Mode mode)
     const bool hadSelection = m_control.hasSelection();
     if (clip.isEmpty() && !hadSelection)
         return;
-    noteEdit(
-        m_control.edit(m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste),
-        true);
+    noteEdit(m_control.editShared(
+                 m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste),
+        hadSelection);
 }
 
 void TextBoxWidget::deleteSelection()
