@@ -29,7 +29,7 @@ struct TextItem {
 // offset that grows only as far as the item reaches, and never longer than the bound: an item
 // longer than that comes back as the bound's worth of it nearest the offset. At the end of a
 // text, where the toolkit's word and sentence search never returns, the item is the one that
-// holds the last character, or an empty one at the end when that item ends before it.
+// holds the last character; the line there is the last line, empty after a final line break.
 TextItem findTextItem(const TextSlicer& slice, qsizetype size, QAccessible::TextBoundaryType type,
     TextRelation relation, qsizetype offset);
 
