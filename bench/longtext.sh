@@ -68,6 +68,18 @@ start_window() {
 
 # Sends keys and returns once the program has handled them: a ping sent after them is answered
 # only then (the window's events are handled in order).
+# Waits until the resident memory has stopped changing: a paste from another program goes on
+# after the window has answered (it waits for the selection's first reply in an event loop).
+settle() {
+    local last="" now
+    for _ in $(seq 600); do
+        now=$(status_kb "$TAVENDRO_PID" VmRSS)
+        [[ $now == "$last" ]] && return 0
+        last=$now
+        sleep 0.5
+    done
+}
+
 key() {
     "$drivers/bench_ping" "$TAVENDRO_PID" "$TAVENDRO_WINDOW" 0 >/dev/null &
     local ping=$!
@@ -75,6 +87,7 @@ key() {
     xdotool key "$@"
     kill -USR1 "$ping"
     wait "$ping"
+    settle
 }
 
 burst() {

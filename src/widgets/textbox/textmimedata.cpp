@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textmimedata.h"
 
+#include "x11selection.h"
+
 #include <QGuiApplication>
 
 namespace tavendro {
@@ -21,8 +23,12 @@ TextBuffer clipboardText(QClipboard::Mode mode)
         return {};
     if (const auto* ours = qobject_cast<const TextMimeData*>(data))
         return ours->m_text;
-    // Another program's text: the toolkit decodes all of it at once, while it still holds the
-    // bytes; the string then becomes one piece, not copied again.
+    if (!data->hasText())
+        return {};
+    if (std::optional<TextBuffer> read = readX11Selection(mode))
+        return std::move(*read);
+    // The toolkit decodes all of it at once, while it still holds the bytes; the string then
+    // becomes one piece, not copied again.
     return TextBuffer(data->text());
 }
 

@@ -35,7 +35,8 @@ private:
 };
 
 // The plain text on the clipboard or the selection: our own pieces when this program put it
-// there, shared as they are; otherwise another program's, as the string the toolkit makes.
+// there, shared as they are; otherwise another program's, read from the X server a chunk at a
+// time where there is one, else as the string the toolkit makes.
 TextBuffer clipboardText(QClipboard::Mode mode);
 
 } // namespace tavendro
