@@ -21,7 +21,7 @@ namespace tavendro {
 namespace {
 
 constexpr qsizetype kBlock = 4 * 1024 * 1024; // characters decoded into one piece
-constexpr int kPatienceMs = 30'000;
+constexpr int kPatienceMs = 5'000; // for each answer of the owner, as the toolkit's clipboard
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
@@ -109,7 +109,7 @@ private:
     // waiting for each notice to come round the event loop; an empty chunk ends it.
     void pullChunks()
     {
-        const QDeadlineTimer deadline(kPatienceMs);
+        QDeadlineTimer deadline(kPatienceMs);
         while (!deadline.hasExpired()) {
             const Reply reply = take();
             if (!reply)
@@ -124,6 +124,7 @@ private:
                 return;
             }
             decode(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+            deadline.setRemainingTime(kPatienceMs);
         }
         finish(false);
     }
