@@ -34,3 +34,18 @@ foreach(driver tavendro_cpu frame tick paints soak edit)
     tavendro_add_bench_driver(bench_${driver} ${CMAKE_CURRENT_LIST_DIR}/${source}.cpp)
     target_link_libraries(bench_${driver} PRIVATE tavendro_core)
 endforeach()
+
+pkg_check_modules(TAVENDRO_BENCH_DAMAGE REQUIRED IMPORTED_TARGET xcb-damage)
+tavendro_add_bench_driver(bench_watch ${CMAKE_CURRENT_LIST_DIR}/watch.cpp)
+target_link_libraries(bench_watch PRIVATE PkgConfig::TAVENDRO_BENCH_XCB PkgConfig::TAVENDRO_BENCH_DAMAGE)
+
+# The peers: the same window and animation in other toolkits and in plain Qt Widgets. GTK's is
+# built only where its headers are installed; Tk's is a script for wish.
+tavendro_add_bench_driver(bench_peer_qt ${CMAKE_CURRENT_LIST_DIR}/peers/qtwidgets.cpp)
+target_link_libraries(bench_peer_qt PRIVATE Qt6::Widgets)
+pkg_check_modules(TAVENDRO_BENCH_GTK QUIET IMPORTED_TARGET gtk+-3.0)
+if(TAVENDRO_BENCH_GTK_FOUND)
+    enable_language(C)
+    tavendro_add_bench_driver(bench_peer_gtk ${CMAKE_CURRENT_LIST_DIR}/peers/gtk.c)
+    target_link_libraries(bench_peer_gtk PRIVATE PkgConfig::TAVENDRO_BENCH_GTK)
+endif()
