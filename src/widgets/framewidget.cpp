@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framewidget.h"
 
+#include "paintstrips.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -87,11 +89,15 @@ void FrameWidget::drawDecoration()
     QPainter decoration(&m_decoration);
     decoration.setFont(font());
     if (drawsBorderFromImage(*style()) && (option.subControls & QStyle::SC_GroupBoxFrame)) {
-        drawFusionBorder(decoration, *style(), option,
-            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this));
+        const QRect frame
+            = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        paintInStrips(decoration, rect(),
+            [&](const QRect&) { drawFusionBorder(decoration, *style(), option, frame); });
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
     }
-    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
+    paintInStrips(decoration, rect(), [&](const QRect&) {
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
+    });
 }
 
 void FrameWidget::paintEvent(QPaintEvent* event)
@@ -100,9 +106,12 @@ void FrameWidget::paintEvent(QPaintEvent* event)
         drawDecoration();
     // Inside the border the frame shows its colour exactly, as the banner in it does.
     QPainter painter(this);
-    painter.fillRect(event->rect(), backColour());
+    const QColor back = backColour();
+    paintInStrips(
+        painter, event->rect(), [&](const QRect& strip) { painter.fillRect(strip, back); });
     painter.setClipRegion(m_border & event->region());
-    painter.drawPixmap(0, 0, m_decoration);
+    paintInStrips(
+        painter, event->rect(), [&](const QRect&) { painter.drawPixmap(0, 0, m_decoration); });
 }
 
 void FrameWidget::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "labelwidget.h"
 
+#include "paintstrips.h"
 #include "twips.h"
 
 #include <QPaintEvent>
@@ -73,7 +74,8 @@ const VisibleText& LabelWidget::visibleText()
 void LabelWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_back.value_or(palette().color(QPalette::Window)));
+    const QColor back = m_back.value_or(palette().color(QPalette::Window));
+    paintInStrips(painter, rect(), [&](const QRect& strip) { painter.fillRect(strip, back); });
     drawFrame(&painter);
     painter.setPen(m_fore.value_or(palette().color(QPalette::WindowText)));
     visibleText().draw(painter);

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Tavendro beside its peers, the same window and animation in Tk, GTK 3 and plain Qt Widgets:
+# each program in turn, interleaved run by run, in an X server of its own, with Alternate and
+# Auto Change. Then Tavendro on a headless Wayland compositor against the same on X11. Prints
+# two tables of medians, each figure with its ratio to Tavendro's.
+# Usage: bench/peers.sh [--smoke] TAVENDRO DRIVER_DIR
+set -euo pipefail
+
+smoke=false
+if [[ ${1:-} == --smoke ]]; then
+    smoke=true
+    shift
+fi
+[[ $# -eq 2 ]] || { echo "usage: $0 [--smoke] TAVENDRO DRIVER_DIR" >&2; exit 2; }
+tavendro=$(realpath "$1")
+drivers=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+export TAVENDRO_TESTS="$here/../tests"
+title="Tavendro, version 1.0"
+
+if $smoke; then
+    runs=1 warmup=0.5 cpu_seconds=1 frame_seconds=1
+else
+    runs=5 warmup=1 cpu_seconds=10 frame_seconds=3
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-peers.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Tavendro starts with no direction chosen and Auto Change off: click Alternate, then Auto Change,
+# as a user would (the peers start in that state).
+tavendro_setup='xdotool mousemove --window $WINDOW 40 195 click 1 mousemove --window $WINDOW 140 198 click 1'
+
+programs=(tavendro)
+declare -A names=([tavendro]="Tavendro" [tk]="Tk 8.6 (wish, after loop)"
+    [qt]="plain Qt Widgets (QLabel, palettes, QTimer)" [gtk]="GTK 3 (frame clock, CSS a frame)")
+if command -v wish >/dev/null; then
+    programs+=(tk)
+else
+    echo "skipped: the Tk peer (no wish; scripts/deps.sh bench installs tk)" >&2
+fi
+programs+=(qt)
+if [[ -x $drivers/bench_peer_gtk ]]; then
+    programs+=(gtk)
+else
+    echo "skipped: the GTK 3 peer (not built: no GTK 3 headers; scripts/deps.sh bench installs them)" >&2
+fi
+
+command_of() {
+    case $1 in
+    tavendro) echo "$tavendro" ;;
+    tk) echo "wish $here/peers/tk.tcl" ;;
+    qt) echo "$drivers/bench_peer_qt" ;;
+    gtk) echo "$drivers/bench_peer_gtk" ;;
+    esac
+}
+
+# watch NAME: one run of the program in a fresh X server; appends its figures to files NAME.KEY.
+watch() {
+    local setup="" line
+    [[ $1 == tavendro ]] && setup=$tavendro_setup
+    # shellcheck disable=SC2046 # the command's words
+    line=$(
+        export QT_QPA_PLATFORM=xcb
+        source "$TAVENDRO_TESTS/x11/xvfb.sh"
+        "$drivers/bench_watch" "$XVFB_PID" "$title" "$warmup" "$cpu_seconds" "$frame_seconds" \
+            "$setup" $(command_of "$1")
+    )
+    local pair
+    for pair in $line; do
+        echo "${pair#*=}" >>"$work/$1.${pair%%=*}"
+    done
+    awk -v a="$(tail -n1 "$work/$1.cpu_s")" -v b="$(tail -n1 "$work/$1.server_s")" \
+        'BEGIN { print a + b }' >>"$work/$1.total_s"
+}
+
+# wayland_watch: Tavendro on a fresh headless weston. The first frame shown is its first commit
+# of a buffer, from the client's own protocol log (whose stamps are milliseconds of the real-time
+# clock); memory a settling time later, and whether any GL library is mapped.
+wayland_watch() {
+    (
+        source "$TAVENDRO_TESTS/wayland/weston.sh"
+        local log=$WESTON_DIR/protocol.log start
+        start=$(date +%s%6N)
+        WAYLAND_DEBUG=client "$tavendro" 2>"$log" &
+        TAVENDRO_PID=$!
+        for _ in $(seq 1000); do
+            first_commit "$log" "$start" >/dev/null && break
+            sleep 0.01
+        done
+        sleep "$warmup"
+        echo "$(first_commit "$log" "$start")" >>"$work/wayland.shown_ms"
+        grep VmRSS /proc/$TAVENDRO_PID/status | awk '{ print $2 }' >>"$work/wayland.rss_kb"
+        awk '/^Private_Dirty/ { print $2 }' /proc/$TAVENDRO_PID/smaps_rollup >>"$work/wayland.dirty_kb"
+        grep -cE 'libEGL_mesa|libLLVM|_dri\.so|libGLESv2|libgbm' /proc/$TAVENDRO_PID/maps \
+            >>"$work/wayland.gl_maps" || true
+    )
+}
+
+# first_commit LOG START_US: ms from START_US to the first commit of a surface after a buffer
+# was attached to it; fails when there is none yet. The log stamps each message with the real-time
+# clock's microseconds, cut to 32 bits, printed as milliseconds.
+first_commit() {
+    awk -v start="$2" '
+        { surface = $0; sub(/^.*-> wl_surface@/, "", surface); sub(/\..*$/, "", surface) }
+        /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ { attached[surface] = 1 }
+        /-> wl_surface@[0-9]+\.commit\(\)/ && attached[surface] {
+            stamp = $0; sub(/^\[ */, "", stamp); sub(/\].*$/, "", stamp)
+            shown = stamp - (start % 4294967296) / 1000
+            if (shown < 0) shown += 4294967.296
+            printf "%.2f\n", shown; found = 1; exit
+        }
+        END { exit !found }' "$1"
+}
+
+median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# cell NAME KEY SCALE DIGITS: the median, scaled, with its ratio to Tavendro's.
+cell() {
+    local value base
+    value=$(median "$work/$1.$2") base=$(median "$work/tavendro.$2")
+    awk -v v="$value" -v b="$base" -v f="$3" -v d="$4" \
+        'BEGIN { printf "%.*f (%.2f)", d, v * f, (b == 0) ? 0 : v / b }'
+}
+
+for _ in $(seq "$runs"); do
+    for name in "${programs[@]}"; do
+        watch "$name"
+    done
+    if command -v weston >/dev/null; then
+        wayland_watch
+    fi
+done
+
+echo
+echo "Peers: $runs runs of each in turn, each in a fresh Xvfb, medians; ( ) ratio to Tavendro."
+echo "CPU is the program's process tree's and the X server's over ${cpu_seconds} s of Alternate +"
+echo "Auto Change after ${warmup} s; frames are those that reached the server over ${frame_seconds} s."
+echo
+echo "| program | start to mapped (ms) | to first drawn (ms) | RSS (MB) | own memory, private dirty (MB) | threads | CPU program (s) | CPU X server (s) | CPU program + X server (s) | frames a second | frame-interval spread, sd (ms) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for name in "${programs[@]}"; do
+    echo "| ${names[$name]} | $(cell "$name" map_ms 1 1) | $(cell "$name" shown_ms 1 1) |" \
+        "$(cell "$name" rss_kb 0.001 1) | $(cell "$name" dirty_kb 0.001 1) |" \
+        "$(cell "$name" threads 1 0) | $(cell "$name" cpu_s 1 3) | $(cell "$name" server_s 1 3) |" \
+        "$(cell "$name" total_s 1 3) | $(cell "$name" fps 1 1) | $(cell "$name" spread_ms 1 2) |"
+done
+
+# The goals against the best peer in this run.
+best() { # KEY: the smallest median among the peers
+    local name
+    for name in "${programs[@]:1}"; do median "$work/$name.$1"; done | sort -g | head -n1
+}
+if ((${#programs[@]} > 1)); then
+    echo
+    echo "| goal | Tavendro | best peer | ratio | result |"
+    echo "|---|---|---|---|---|"
+    goal() { # LABEL KEY MOST
+        local ours theirs
+        ours=$(median "$work/tavendro.$2") theirs=$(best "$2")
+        awk -v l="$1" -v a="$ours" -v b="$theirs" -v m="$3" \
+            'BEGIN { printf "| %s | %s | %s | %.2fx | %s |\n", l, a, b, a / b, (a / b <= m) ? "met" : "MISSED" }'
+    }
+    goal "CPU program + X server, at most half the best peer's (s)" total_s 0.5
+    goal "start to mapped, no slower than the fastest peer (ms)" map_ms 1
+    if [[ -s $work/tk.dirty_kb ]]; then
+        ours=$(median "$work/tavendro.dirty_kb") theirs=$(median "$work/tk.dirty_kb")
+        awk -v a="$ours" -v b="$theirs" \
+            'BEGIN { printf "| own memory no larger than Tk'"'"'s (kB) | %s | %s | %.2fx | %s |\n", a, b, a / b, (a <= b) ? "met" : "MISSED" }'
+    fi
+fi
+
+if [[ -s $work/wayland.rss_kb ]]; then
+    echo
+    echo "Tavendro on a headless weston against on Xvfb (the same runs), medians:"
+    echo
+    echo "| row | Wayland | X11 | ratio | goal | result |"
+    echo "|---|---|---|---|---|---|"
+    wrow() { # LABEL KEY SCALE
+        local w x
+        w=$(median "$work/wayland.$2") x=$(median "$work/tavendro.$2")
+        awk -v l="$1" -v w="$w" -v x="$x" -v f="$3" \
+            'BEGIN { printf "| %s | %.1f | %.1f | %.2fx | <= 1.05x | %s |\n", l, w * f, x * f, w / x, (w / x <= 1.05) ? "met" : "MISSED" }'
+    }
+    wrow "start to first frame shown (ms)" shown_ms 1
+    wrow "RSS (MB)" rss_kb 0.001
+    wrow "own memory, private dirty (MB)" dirty_kb 0.001
+    gl=$(median "$work/wayland.gl_maps")
+    echo "| GL driver mappings (Mesa's EGL, DRI, LLVM) | $gl | | | 0 | $( ((${gl%.*} == 0)) && echo met || echo MISSED) |"
+fi
