@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures Tavendro against its floor programs in a private X server and prints one table.
+# Measures Tavendro against its baseline programs in a private X server and prints one table,
+# then against its peers in other toolkits (bench/peers.sh).
 # Usage: bench/measure.sh [--smoke] TAVENDRO DRIVER_DIR
 #   --smoke  tiny counts, to check in seconds that every measurement still runs
 set -euo pipefail
@@ -57,9 +58,9 @@ row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
 # fonts; the one with a label does, as every window with text must.
 launch() {
     case $1 in
-    tavendro) "$drivers/bench_launch" 1000 "$tavendro" ;;
-    floor) "$drivers/bench_launch" 1000 "$drivers/bench_floor_window" ;;
-    label) "$drivers/bench_launch" 1000 "$drivers/bench_floor_window" --label ;;
+    tavendro) "$drivers/bench_startup" 1000 "$tavendro" ;;
+    floor) "$drivers/bench_startup" 1000 "$drivers/bench_baseline_window" ;;
+    label) "$drivers/bench_startup" 1000 "$drivers/bench_baseline_window" --label ;;
     esac
 }
 
@@ -93,7 +94,7 @@ startup() {
 # plugins first, which its plugin log shows. The window paints once it is mapped: half a second
 # takes in the first frames.
 images() {
-    QT_DEBUG_PLUGINS=1 "$drivers/bench_launch" 500 "$tavendro" >/dev/null 2>"$work/plugins.log"
+    QT_DEBUG_PLUGINS=1 "$drivers/bench_startup" 500 "$tavendro" >/dev/null 2>"$work/plugins.log"
     local consulted
     consulted=$(grep -c 'imageformats' "$work/plugins.log" || true)
     row "startup: image-format plugin log lines in the first 0.5 s" "$consulted" "" "" "0" \
@@ -107,9 +108,10 @@ cpu() {
     for _ in $(seq "$runs"); do
         for name in tavendro floor tight plain; do
             case $name in
-            plain) line=$("$drivers/bench_tavendro_cpu" "$cpu_seconds" plain) ;;
-            tight) line=$("$drivers/bench_floor_frame" cpu "$cpu_seconds") ;;
-            *) line=$("$drivers/bench_${name}_cpu" "$cpu_seconds") ;;
+            plain) line=$("$drivers/bench_cpu" "$cpu_seconds" plain) ;;
+            tight) line=$("$drivers/bench_baseline_tight" cpu "$cpu_seconds") ;;
+            tavendro) line=$("$drivers/bench_cpu" "$cpu_seconds") ;;
+            floor) line=$("$drivers/bench_baseline_label" "$cpu_seconds") ;;
             esac
             field "$line" cpu_s >>"$work/$name.cpu"
             field "$line" ticks_per_s >>"$work/$name.rate"
@@ -133,7 +135,7 @@ cpu() {
 # Frame cost: the banner drawn at each caption length, against the 10-character caption.
 frame() {
     local lines line length paint first base_paint="" base_first=""
-    lines=$("$drivers/bench_frame" "$frame_repetitions" "${frame_lengths[@]}")
+    lines=$("$drivers/bench_banner_paint" "$frame_repetitions" "${frame_lengths[@]}")
     while read -r line; do
         # One assignment a line: in a line of several, a failing field's status would be lost.
         length=$(field "$line" length)
@@ -180,21 +182,21 @@ instructions() {
 }
 
 # Valgrind cannot run a program built with AddressSanitizer: those rows are left out, by name.
-sanitized() { ldd "$drivers/bench_tick" | grep -q 'libasan'; }
+sanitized() { ldd "$drivers/bench_tick_instructions" | grep -q 'libasan'; }
 
 tick() {
     if sanitized; then
         echo "skipped: tick rows (valgrind cannot run a build with AddressSanitizer)" >&2
         return
     fi
-    instructions alternate 'tavendro::Timer1_Timer*' "$drivers/bench_tick" COUNT alternate
+    instructions alternate 'tavendro::Timer1_Timer*' "$drivers/bench_tick_instructions" COUNT alternate
     row "tick: instructions a Timer1_Timer call, Alternate" "$per_tick" "" "" "report" ""
-    instructions auto 'tavendro::Timer1_Timer*' "$drivers/bench_tick" COUNT auto
+    instructions auto 'tavendro::Timer1_Timer*' "$drivers/bench_tick_instructions" COUNT auto
     row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$per_tick" "" "" \
         "report" ""
-    instructions painted '*driveTicks*' "$drivers/bench_tick" COUNT auto
+    instructions painted '*driveTicks*' "$drivers/bench_tick_instructions" COUNT auto
     local painted=$per_tick
-    instructions tight '*driveFrames*' "$drivers/bench_floor_frame" ticks COUNT
+    instructions tight '*driveFrames*' "$drivers/bench_baseline_tight" ticks COUNT
     row "tick: instructions a tick with its painting, Alternate + Auto Change, against the tight floor" \
         "$painted" "$per_tick" "$(ratio "$painted" "$per_tick")" "<= 1.20x" \
         "$(verdict "$painted" "$per_tick" 1.20)"
@@ -203,7 +205,7 @@ tick() {
 # Paints: how often a tick draws the banner and its panel.
 paints() {
     local line banner panel
-    line=$("$drivers/bench_paints" "$paint_ticks")
+    line=$("$drivers/bench_paints_per_tick" "$paint_ticks")
     banner=$(field "$line" banner_paints)
     panel=$(field "$line" panel_paints)
     row "tick: banner paints a tick, Alternate + Auto Change" \
@@ -216,7 +218,7 @@ paints() {
 # Soak: resident memory after few and after many ticks, each painted.
 soak() {
     local lines early late
-    lines=$("$drivers/bench_soak" "${soak_counts[@]}")
+    lines=$("$drivers/bench_soak_memory" "${soak_counts[@]}")
     early=$(field "$(sed -n 1p <<<"$lines")" rss_kb)
     late=$(field "$(sed -n 2p <<<"$lines")" rss_kb)
     row "soak: RSS after ${soak_counts[1]} ticks against after ${soak_counts[0]} (MB)" \
@@ -230,7 +232,7 @@ edit() {
     local length where line handled painted
     for length in "${edit_lengths[@]}"; do
         for where in end start; do
-            line=$("$drivers/bench_edit" "$length" "$edit_keystrokes" "$where")
+            line=$("$drivers/bench_typing" "$length" "$edit_keystrokes" "$where")
             handled=$(field "$line" handled_us)
             painted=$(field "$line" painted_us)
             local goal="report" result=""
@@ -309,3 +311,6 @@ echo
 echo "| row | Tavendro | against | ratio | goal | result |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+
+# Beside the peers, each in an X server of its own, and on Wayland.
+"$here/peers.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The cost of drawing the banner for captions of different lengths: setting the caption, the
 // first paint after it (which lays the text out) and the paints after that (which reuse it).
-// Usage: bench_frame REPETITIONS LENGTH...
+// Usage: bench_banner_paint REPETITIONS LENGTH...
 // Prints one line a length: length=... set_us=... first_us=... paint_us=...
 
 #include "support.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QImage>

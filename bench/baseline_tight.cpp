@@ -3,8 +3,8 @@
 // least work Qt allows. A titled panel whose border is drawn once and a word-wrapped label whose
 // text is laid out once; each frame moves the label 7 px, gives it a new text colour and gives it
 // and the panel a new background.
-// Usage: bench_floor_frame cpu SECONDS   driven by a timer once a frame; prints the CPU time
-//        bench_floor_frame ticks COUNT   COUNT frames in a row, running events between them, so
+// Usage: bench_baseline_tight cpu SECONDS   driven by a timer once a frame; prints the CPU time
+//        bench_baseline_tight ticks COUNT   COUNT frames in a row, running events between them, so
 //                                        that a profiler can count what one costs (callgrind:
 //                                        --toggle-collect='*driveFrames*')
 

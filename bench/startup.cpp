@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starts a program and times it from the start of its process to its top-level window being mapped
 // on the X server, then reports its peak resident memory a fixed time after the start.
-// Usage: bench_launch MEMORY_AFTER_MS PROGRAM [ARGS...]
+// Usage: bench_startup MEMORY_AFTER_MS PROGRAM [ARGS...]
 // Prints: map_ms=... cpu_ms=... hwm_kb=... rss_kb=...   (cpu_ms: CPU time of all its threads
 // until the window was mapped)
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The floor for CPU: a window that moves and recolours one plain label once per frame of the
 // screen, the least any animation at that rate can cost.
-// Usage: bench_floor_cpu SECONDS
+// Usage: bench_baseline_label SECONDS
 
 #include "support.h"
 
