@@ -31,8 +31,9 @@ trap 'rm -rf "$work"' EXIT
 # as a user would (the peers start in that state).
 tavendro_setup='xdotool mousemove --window $WINDOW 40 195 click 1 mousemove --window $WINDOW 140 198 click 1'
 
+# TAVENDRO_BEFORE, when set, names an earlier build of the program to run beside it, as a peer.
 programs=(tavendro)
-declare -A names=([tavendro]="Tavendro" [tk]="Tk 8.6 (wish, after loop)"
+declare -A names=([tavendro]="Tavendro" [before]="Tavendro before (\$TAVENDRO_BEFORE)" [tk]="Tk 8.6 (wish, after loop)"
     [qt]="plain Qt Widgets (QLabel, palettes, QTimer)" [gtk]="GTK 3 (frame clock, CSS a frame)")
 if command -v wish >/dev/null; then
     programs+=(tk)
@@ -40,6 +41,7 @@ else
     echo "skipped: the Tk peer (no wish; scripts/deps.sh bench installs tk)" >&2
 fi
 programs+=(qt)
+[[ -n ${TAVENDRO_BEFORE:-} ]] && programs+=(before)
 if [[ -x $drivers/bench_peer_gtk ]]; then
     programs+=(gtk)
 else
@@ -49,6 +51,7 @@ fi
 command_of() {
     case $1 in
     tavendro) echo "$tavendro" ;;
+    before) realpath "$TAVENDRO_BEFORE" ;;
     tk) echo "wish $here/peers/tk.tcl" ;;
     qt) echo "$drivers/bench_peer_qt" ;;
     gtk) echo "$drivers/bench_peer_gtk" ;;
@@ -58,7 +61,7 @@ command_of() {
 # watch NAME: one run of the program in a fresh X server; appends its figures to files NAME.KEY.
 watch() {
     local setup="" line
-    [[ $1 == tavendro ]] && setup=$tavendro_setup
+    [[ $1 == tavendro || $1 == before ]] && setup=$tavendro_setup
     # shellcheck disable=SC2046 # the command's words
     line=$(
         export QT_QPA_PLATFORM=xcb
@@ -74,13 +77,18 @@ watch() {
         'BEGIN { print a + b }' >>"$work/$1.total_s"
 }
 
-# wayland_watch: Tavendro on a fresh headless weston. The first frame shown is its first commit
+# wayland_watch [bare]: Tavendro on a fresh headless weston. The first frame shown is its first commit
 # of a buffer, from the client's own protocol log (whose stamps are milliseconds of the real-time
 # clock); memory a settling time later, and whether any GL library is mapped.
+# "bare" measures, for what it would save only, the window without Qt's own title bar: on a
+# compositor that leaves decorations to the client (weston, GNOME), Qt 6.4 draws one only when its
+# EGL buffer integration is loaded, which loads the GL stack.
 wayland_watch() {
+    local stem=wayland${1:+.$1}
     (
         source "$TAVENDRO_TESTS/wayland/weston.sh"
         local log=$WESTON_DIR/protocol.log start
+        [[ -n ${1:-} ]] && export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
         start=$(date +%s%6N)
         WAYLAND_DEBUG=client "$tavendro" 2>"$log" &
         TAVENDRO_PID=$!
@@ -89,11 +97,11 @@ wayland_watch() {
             sleep 0.01
         done
         sleep "$warmup"
-        echo "$(first_commit "$log" "$start")" >>"$work/wayland.shown_ms"
-        grep VmRSS /proc/$TAVENDRO_PID/status | awk '{ print $2 }' >>"$work/wayland.rss_kb"
-        awk '/^Private_Dirty/ { print $2 }' /proc/$TAVENDRO_PID/smaps_rollup >>"$work/wayland.dirty_kb"
+        first_commit "$log" "$start" >>"$work/$stem.shown_ms"
+        awk '/^VmRSS/ { print $2 }' /proc/$TAVENDRO_PID/status >>"$work/$stem.rss_kb"
+        awk '/^Private_Dirty/ { print $2 }' /proc/$TAVENDRO_PID/smaps_rollup >>"$work/$stem.dirty_kb"
         grep -cE 'libEGL_mesa|libLLVM|_dri\.so|libGLESv2|libgbm' /proc/$TAVENDRO_PID/maps \
-            >>"$work/wayland.gl_maps" || true
+            >>"$work/$stem.gl_maps" || true
     )
 }
 
@@ -128,6 +136,7 @@ for _ in $(seq "$runs"); do
     done
     if command -v weston >/dev/null; then
         wayland_watch
+        wayland_watch bare
     fi
 done
 
@@ -148,7 +157,9 @@ done
 # The goals against the best peer in this run.
 best() { # KEY: the smallest median among the peers
     local name
-    for name in "${programs[@]:1}"; do median "$work/$name.$1"; done | sort -g | head -n1
+    for name in "${programs[@]:1}"; do
+        [[ $name == before ]] || median "$work/$name.$1"
+    done | sort -g | head -n1
 }
 if ((${#programs[@]} > 1)); then
     echo
@@ -175,15 +186,20 @@ if [[ -s $work/wayland.rss_kb ]]; then
     echo
     echo "| row | Wayland | X11 | ratio | goal | result |"
     echo "|---|---|---|---|---|---|"
-    wrow() { # LABEL KEY SCALE
+    wrow() { # STEM LABEL KEY SCALE
         local w x
-        w=$(median "$work/wayland.$2") x=$(median "$work/tavendro.$2")
-        awk -v l="$1" -v w="$w" -v x="$x" -v f="$3" \
+        w=$(median "$work/$1.$3") x=$(median "$work/tavendro.$3")
+        awk -v l="$2" -v w="$w" -v x="$x" -v f="$4" \
             'BEGIN { printf "| %s | %.1f | %.1f | %.2fx | <= 1.05x | %s |\n", l, w * f, x * f, w / x, (w / x <= 1.05) ? "met" : "MISSED" }'
     }
-    wrow "start to first frame shown (ms)" shown_ms 1
-    wrow "RSS (MB)" rss_kb 0.001
-    wrow "own memory, private dirty (MB)" dirty_kb 0.001
-    gl=$(median "$work/wayland.gl_maps")
-    echo "| GL driver mappings (Mesa's EGL, DRI, LLVM) | $gl | | | 0 | $( ((${gl%.*} == 0)) && echo met || echo MISSED) |"
+    for stem in wayland wayland.bare; do
+        what=""
+        [[ $stem == wayland.bare ]] && what=", without Qt's title bar (cost only)"
+        wrow "$stem" "start to first frame shown$what (ms)" shown_ms 1
+        wrow "$stem" "RSS$what (MB)" rss_kb 0.001
+        wrow "$stem" "own memory, private dirty$what (MB)" dirty_kb 0.001
+        gl=$(median "$work/$stem.gl_maps")
+        echo "| GL driver mappings (Mesa's EGL, DRI, LLVM)$what | $gl | | | 0 |" \
+            "$( ((${gl%.*} == 0)) && echo met || echo MISSED) |"
+    done
 fi
