@@ -33,7 +33,7 @@ tavendro_setup='xdotool mousemove --window $WINDOW 40 195 click 1 mousemove --wi
 
 # TAVENDRO_BEFORE, when set, names an earlier build of the program to run beside it, as a peer.
 programs=(tavendro)
-declare -A names=([tavendro]="Tavendro" [before]="Tavendro before (\$TAVENDRO_BEFORE)" [tk]="Tk 8.6 (wish, after loop)"
+declare -A names=([tavendro]="Tavendro" [screenreader]="Tavendro, AT-SPI bus up and a screen reader on" [before]="Tavendro before (\$TAVENDRO_BEFORE)" [tk]="Tk 8.6 (wish, after loop)"
     [qt]="plain Qt Widgets (QLabel, palettes, QTimer)" [gtk]="GTK 3 (frame clock, CSS a frame)")
 if command -v wish >/dev/null; then
     programs+=(tk)
@@ -42,15 +42,48 @@ else
 fi
 programs+=(qt)
 [[ -n ${TAVENDRO_BEFORE:-} ]] && programs+=(before)
+# What accessibility costs when a screen reader is on: the AT-SPI bus up, Qt's bridge publishing.
+if [[ -x /usr/libexec/at-spi-bus-launcher ]]; then
+    programs+=(screenreader)
+else
+    echo "skipped: Tavendro with a screen reader on (no at-spi2-core)" >&2
+fi
 if [[ -x $drivers/bench_peer_gtk ]]; then
     programs+=(gtk)
 else
     echo "skipped: the GTK 3 peer (not built: no GTK 3 headers; scripts/deps.sh bench installs them)" >&2
 fi
 
+# session_bus DIR: a private D-Bus session bus, which activates nothing, as a desktop's session has
+# one: without it every program that asks for the bus (Qt's and GTK's accessibility bridges) would
+# autolaunch a daemon, which a desktop never does and which outlives the run. Sets BUS_PID.
+session_bus() {
+    cat >"$1/session-bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    dbus-daemon --config-file="$1/session-bus.conf" --nofork --nopidfile --print-address=4 \
+        4>"$1/session-bus" 2>/dev/null &
+    BUS_PID=$!
+    for _ in $(seq 100); do
+        [[ -s $1/session-bus ]] && break
+        sleep 0.02
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$1/session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 command_of() {
     case $1 in
-    tavendro) echo "$tavendro" ;;
+    tavendro | screenreader) echo "$tavendro" ;;
     before) realpath "$TAVENDRO_BEFORE" ;;
     tk) echo "wish $here/peers/tk.tcl" ;;
     qt) echo "$drivers/bench_peer_qt" ;;
@@ -61,11 +94,18 @@ command_of() {
 # watch NAME: one run of the program in a fresh X server; appends its figures to files NAME.KEY.
 watch() {
     local setup="" line
-    [[ $1 == tavendro || $1 == before ]] && setup=$tavendro_setup
+    [[ $1 == tavendro || $1 == before || $1 == screenreader ]] && setup=$tavendro_setup
     # shellcheck disable=SC2046 # the command's words
     line=$(
         export QT_QPA_PLATFORM=xcb
         source "$TAVENDRO_TESTS/x11/xvfb.sh"
+        if [[ $1 == screenreader ]]; then
+            source "$TAVENDRO_TESTS/x11/atspi.sh"
+            start_atspi >&2
+        else
+            session_bus "$XVFB_DIR"
+            HELPER_PIDS+=("$BUS_PID")
+        fi
         "$drivers/bench_watch" "$XVFB_PID" "$title" "$warmup" "$cpu_seconds" "$frame_seconds" \
             "$setup" $(command_of "$1")
     )
@@ -89,6 +129,9 @@ wayland_watch() {
         source "$TAVENDRO_TESTS/wayland/weston.sh"
         local log=$WESTON_DIR/protocol.log start
         [[ -n ${1:-} ]] && export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+        session_bus "$WESTON_DIR"
+        # weston.sh stops the program and the compositor; the bus is ours to stop.
+        trap 'kill "$BUS_PID"; wait "$BUS_PID"; stop_weston' EXIT
         start=$(date +%s%6N)
         WAYLAND_DEBUG=client "$tavendro" 2>"$log" &
         TAVENDRO_PID=$!
@@ -158,7 +201,7 @@ done
 best() { # KEY: the smallest median among the peers
     local name
     for name in "${programs[@]:1}"; do
-        [[ $name == before ]] || median "$work/$name.$1"
+        [[ $name == before || $name == screenreader ]] || median "$work/$name.$1"
     done | sort -g | head -n1
 }
 if ((${#programs[@]} > 1)); then
