@@ -188,7 +188,7 @@ echo "Peers: $runs runs of each in turn, each in a fresh Xvfb, medians; ( ) rati
 echo "CPU is the program's process tree's and the X server's over ${cpu_seconds} s of Alternate +"
 echo "Auto Change after ${warmup} s; frames are those that reached the server over ${frame_seconds} s."
 echo
-echo "| program | start to mapped (ms) | to first drawn (ms) | RSS (MB) | own memory, private dirty (MB) | threads | CPU program (s) | CPU X server (s) | CPU program + X server (s) | frames a second | frame-interval spread, sd (ms) |"
+echo "| program | start to mapped (ms) | to first drawn (ms) | RSS (MB) | own memory, private dirty (MB) | threads | CPU program (s) | CPU X server (s) | CPU program + X server (s) | frames a second | frame-interval spread, 5th to 95th percentile (ms) |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for name in "${programs[@]}"; do
     echo "| ${names[$name]} | $(cell "$name" map_ms 1 1) | $(cell "$name" shown_ms 1 1) |" \

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
@@ -97,7 +96,8 @@ std::vector<Clock::time_point> damageTimes(
     return times;
 }
 
-// Frames a second and the standard deviation of the intervals between frames, in ms.
+// Frames a second, and the spread of the intervals between frames: from the 5th to the 95th
+// percentile, in ms, so that one stall in a span does not stand for the whole.
 std::pair<double, double> frameRate(const std::vector<Clock::time_point>& times, Seconds span)
 {
     std::vector<Clock::time_point> frames;
@@ -105,18 +105,18 @@ std::pair<double, double> frameRate(const std::vector<Clock::time_point>& times,
         if (frames.empty() || time - frames.back() > kSameFrame)
             frames.push_back(time);
     }
+    const double rate = static_cast<double>(frames.size()) / span.count();
     if (frames.size() < 3)
-        return { static_cast<double>(frames.size()) / span.count(), 0 };
+        return { rate, 0 };
     std::vector<double> intervals;
     for (std::size_t index = 1; index < frames.size(); ++index)
         intervals.push_back(Seconds(frames[index] - frames[index - 1]).count() * 1e3);
-    double mean = 0;
-    for (const double interval : intervals)
-        mean += interval / static_cast<double>(intervals.size());
-    double variance = 0;
-    for (const double interval : intervals)
-        variance += (interval - mean) * (interval - mean) / static_cast<double>(intervals.size());
-    return { static_cast<double>(frames.size()) / span.count(), std::sqrt(variance) };
+    std::ranges::sort(intervals);
+    const auto at = [&](double fraction) {
+        return intervals[static_cast<std::size_t>(
+            fraction * static_cast<double>(intervals.size() - 1))];
+    };
+    return { rate, at(0.95) - at(0.05) };
 }
 
 double since(Clock::time_point start, Clock::time_point then)
