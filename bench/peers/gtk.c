@@ -13,7 +13,7 @@ typedef struct {
     GtkCssProvider* css;
     int x;
     int step;
-    int fore;
+    int fore[3];
 } Animation;
 
 static GtkWidget* place(GtkWidget* fixed, GtkWidget* widget, int x, int y, int width, int height)
@@ -43,13 +43,14 @@ static gboolean tick(GtkWidget* widget, GdkFrameClock* clock, gpointer data)
     animation->x += animation->step;
     gtk_fixed_move(
         GTK_FIXED(gtk_widget_get_parent(animation->banner)), animation->banner, animation->x, 0);
-    animation->fore = (animation->fore + 1) % 256;
+    for (int component = 0; component < 3; ++component)
+        animation->fore[component] = (animation->fore[component] + 1) % 256;
     const guint32 back = g_random_int() & 0xffffff;
     char style[160];
     g_snprintf(style, sizeof style,
         "#banner { color: #%02x%02x%02x; background-color: #%06x; } "
         "#panel { background-color: #%06x; }",
-        animation->fore, animation->fore, animation->fore, back, back);
+        animation->fore[0], animation->fore[1], animation->fore[2], back, back);
     gtk_css_provider_load_from_data(animation->css, style, -1, NULL);
     return G_SOURCE_CONTINUE;
 }
@@ -82,7 +83,8 @@ int main(int argc, char** argv)
 {
     gtk_init(&argc, &argv);
     static Animation animation = { .x = -75, .step = kStep };
-    animation.fore = g_random_int_range(0, 256);
+    for (int component = 0; component < 3; ++component)
+        animation.fore[component] = g_random_int_range(0, 256);
     animation.css = gtk_css_provider_new();
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
         GTK_STYLE_PROVIDER(animation.css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

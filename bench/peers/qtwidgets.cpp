@@ -55,7 +55,8 @@ public:
             y += 21;
         }
         place<QLineEdit>(this, { 0, 213, 310, 46 }, QStringLiteral("Type your message here"));
-        m_fore = QRandomGenerator::global()->bounded(256);
+        for (int& component : m_fore)
+            component = QRandomGenerator::global()->bounded(256);
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &PeerWindow::frame);
@@ -75,10 +76,11 @@ private:
         if (m_banner->x() < 0)
             m_step = kStep;
         m_banner->move(m_banner->x() + m_step, m_banner->y());
-        m_fore = (m_fore + 1) % 256;
+        for (int& component : m_fore)
+            component = (component + 1) % 256;
         QPalette banner = m_banner->palette();
         banner.setColor(QPalette::Window, back);
-        banner.setColor(QPalette::WindowText, QColor(m_fore, m_fore, m_fore));
+        banner.setColor(QPalette::WindowText, QColor(m_fore[0], m_fore[1], m_fore[2]));
         m_banner->setPalette(banner);
         // Due times advance by whole frames of 60 a second, whatever the timer's rounding.
         m_dueNs = std::max(m_dueNs + 1'000'000'000 / 60, m_clock.nsecsElapsed());
@@ -92,7 +94,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_dueNs = 0;
     int m_step = kStep;
-    int m_fore = 0;
+    int m_fore[3] = {};
 };
 
 } // namespace

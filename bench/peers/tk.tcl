@@ -47,7 +47,7 @@ at .message 0 213 310 46
 
 set x -75
 set step 7
-set fore [expr {int(rand() * 256)}]
+set fore [lmap _ {r g b} {expr {int(rand() * 256)}}]
 set period [expr {1000.0 / 60}]
 set due [clock milliseconds]
 
@@ -62,8 +62,8 @@ proc frame {} {
     if {$x < 0} { set step 7 }
     incr x $step
     place .screen.banner -x $x
-    set fore [expr {($fore + 1) % 256}]
-    .screen.banner configure -foreground [format #%02x%02x%02x $fore $fore $fore]
+    set fore [lmap component $fore {expr {($component + 1) % 256}}]
+    .screen.banner configure -foreground [format #%02x%02x%02x {*}$fore]
     set due [expr {max($due + $period, [clock milliseconds])}]
     after [expr {max(0, int(ceil($due - [clock milliseconds])))}] frame
 }
