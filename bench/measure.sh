@@ -162,13 +162,16 @@ frame() {
 # leaves out whatever the first ticks do once. Sets per_tick; called directly, never inside
 # $(...), so that a failure ends the whole measurement.
 per_tick=""
-# instructions NAME FUNCTION COMMAND...: callgrind counts inside FUNCTION only; the word COUNT in
-# COMMAND is the number of ticks.
+# instructions NAME FUNCTION COMMAND...: callgrind counts inside FUNCTION only, or with FUNCTION
+# "all" everything the process does on every thread (a toolkit may hand part of a paint to other
+# threads, which a count inside one function would leave out); the word COUNT in COMMAND is the
+# number of ticks.
 instructions() {
-    local name=$1 function=$2 count
+    local name=$1 function=$2 count collect=()
     shift 2
+    [[ $function == all ]] || collect=(--toggle-collect="$function")
     for count in "${tick_counts[@]}"; do
-        valgrind --tool=callgrind --toggle-collect="$function" \
+        valgrind --tool=callgrind "${collect[@]}" \
             --callgrind-out-file="$work/callgrind.$name.$count" \
             "${@/#COUNT/$count}" >/dev/null 2>"$work/callgrind.log" \
             || { cat "$work/callgrind.log" >&2; echo "callgrind failed on $name" >&2; exit 1; }
@@ -194,10 +197,11 @@ tick() {
     instructions auto 'tavendro::Timer1_Timer*' "$drivers/bench_tick_instructions" COUNT auto
     row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$per_tick" "" "" \
         "report" ""
-    instructions painted '*driveTicks*' "$drivers/bench_tick_instructions" COUNT auto
+    # The whole process a tick: the tick, its painting, the event loop and any thread it wakes.
+    instructions painted all "$drivers/bench_tick_instructions" COUNT auto
     local painted=$per_tick
-    instructions tight '*driveFrames*' "$drivers/bench_baseline_tight" ticks COUNT
-    row "tick: instructions a tick with its painting, Alternate + Auto Change, against the tight floor" \
+    instructions tight all "$drivers/bench_baseline_tight" ticks COUNT
+    row "tick: instructions a tick, the whole process on every thread, Alternate + Auto Change, against the tight floor" \
         "$painted" "$per_tick" "$(ratio "$painted" "$per_tick")" "<= 1.20x" \
         "$(verdict "$painted" "$per_tick" 1.20)"
 }

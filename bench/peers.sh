@@ -33,8 +33,14 @@ tavendro_setup='xdotool mousemove --window $WINDOW 40 195 click 1 mousemove --wi
 
 # TAVENDRO_BEFORE, when set, names an earlier build of the program to run beside it, as a peer.
 programs=(tavendro)
-declare -A names=([tavendro]="Tavendro" [screenreader]="Tavendro, AT-SPI bus up and a screen reader on" [before]="Tavendro before (\$TAVENDRO_BEFORE)" [tk]="Tk 8.6 (wish, after loop)"
-    [qt]="plain Qt Widgets (QLabel, palettes, QTimer)" [gtk]="GTK 3 (frame clock, CSS a frame)")
+declare -A names=(
+    [tavendro]="Tavendro"
+    [before]="Tavendro before (TAVENDRO_BEFORE)"
+    [screenreader]="Tavendro, AT-SPI bus up and a screen reader on"
+    [tk]="Tk 8.6 (wish, after loop)"
+    [qt]="plain Qt Widgets (QLabel, palettes, QTimer)"
+    [gtk]="GTK 3 (frame clock, CSS a frame)"
+)
 if command -v wish >/dev/null; then
     programs+=(tk)
 else

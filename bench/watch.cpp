@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -119,6 +120,27 @@ std::pair<double, double> frameRate(const std::vector<Clock::time_point>& times,
     return { rate, at(0.95) - at(0.05) };
 }
 
+// When drawing first reached the window, if it did before DEADLINE.
+std::optional<Clock::time_point> firstDrawn(
+    const Watch& watch, xcb_window_t window, Clock::time_point deadline)
+{
+    const xcb_damage_damage_t damage = watchDamage(watch, window);
+    const auto times = damageTimes(watch, damage, deadline, true);
+    xcb_damage_destroy(watch.connection, damage);
+    xcb_flush(watch.connection);
+    if (times.empty())
+        return std::nullopt;
+    return times.front();
+}
+
+// Every time drawing reached the window over the span.
+std::vector<Clock::time_point> frameTimes(const Watch& watch, xcb_window_t window, Seconds span)
+{
+    const xcb_damage_damage_t damage = watchDamage(watch, window);
+    return damageTimes(
+        watch, damage, Clock::now() + std::chrono::duration_cast<Clock::duration>(span), false);
+}
+
 double since(Clock::time_point start, Clock::time_point then)
 {
     return std::chrono::duration<double, std::milli>(then - start).count();
@@ -151,6 +173,49 @@ Watch connect()
     return watch;
 }
 
+// What a run measured once the window was on screen.
+struct Settled {
+    long rss = 0, hwm = 0, dirty = 0, threads = 0;
+    double cpu = 0, serverCpu = 0;
+};
+
+// Memory once the window has settled (its own pages and all it maps), then the CPU time of the
+// program's tree and of the X server over the measured span.
+Settled settle(pid_t pid, pid_t server, Clock::time_point settled, Seconds measured)
+{
+    std::this_thread::sleep_until(settled);
+    Settled figures;
+    figures.rss = bench::procKb(pid, "status", "VmRSS");
+    figures.hwm = bench::procKb(pid, "status", "VmHWM");
+    figures.dirty = bench::procKb(pid, "smaps_rollup", "Private_Dirty");
+    figures.threads = bench::procKb(pid, "status", "Threads");
+    const double cpuBefore = bench::treeCpuMilliseconds(pid);
+    const double serverBefore = bench::cpuMilliseconds(server);
+    std::this_thread::sleep_for(measured);
+    figures.cpu = (bench::treeCpuMilliseconds(pid) - cpuBefore) * 1e-3;
+    figures.serverCpu = (bench::cpuMilliseconds(server) - serverBefore) * 1e-3;
+    return figures;
+}
+
+pid_t launch(char** command)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(command[0], command);
+        _exit(127);
+    }
+    return pid;
+}
+
+// Runs the set-up command, if any, with WINDOW set to the window's id.
+bool setUp(const char* command, xcb_window_t window)
+{
+    if (!command[0])
+        return true;
+    setenv("WINDOW", std::to_string(window).c_str(), 1);
+    return std::system(command) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,8 +226,6 @@ int main(int argc, char** argv)
             argv[0]);
         return 2;
     }
-    const pid_t server = std::atoi(argv[1]);
-    const std::string title = argv[2];
     const Seconds warmup { std::atof(argv[3]) }, measured { std::atof(argv[4]) },
         framed { std::atof(argv[5]) };
     const Watch watch = connect();
@@ -171,48 +234,25 @@ int main(int argc, char** argv)
         return 1;
     }
     const Clock::time_point start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[7], argv + 7);
-        _exit(127);
-    }
-    const xcb_window_t window = waitForMap(watch, title, start + std::chrono::seconds(30));
+    const pid_t pid = launch(argv + 7);
+    const xcb_window_t window = waitForMap(watch, argv[2], start + std::chrono::seconds(30));
     const Clock::time_point mapped = Clock::now();
     if (!window)
         return fail(pid, "no window was mapped");
-    const xcb_damage_damage_t damage = watchDamage(watch, window);
-    const auto drawn = damageTimes(watch, damage, mapped + std::chrono::seconds(10), true);
-    if (drawn.empty())
+    const auto drawn = firstDrawn(watch, window, mapped + std::chrono::seconds(10));
+    if (!drawn)
         return fail(pid, "the window was never drawn");
     const double startCpu = bench::treeCpuMilliseconds(pid);
-    xcb_damage_destroy(watch.connection, damage);
-    xcb_flush(watch.connection);
-    if (argv[6][0]) {
-        setenv("WINDOW", std::to_string(window).c_str(), 1);
-        if (std::system(argv[6]) != 0)
-            return fail(pid, "the set-up command failed");
-    }
-    // Memory once the window has settled: its pages of its own and all it maps.
-    std::this_thread::sleep_until(drawn.front() + warmup);
-    const long rss = bench::procKb(pid, "status", "VmRSS");
-    const long hwm = bench::procKb(pid, "status", "VmHWM");
-    const long dirty = bench::procKb(pid, "smaps_rollup", "Private_Dirty");
-    const long threads = bench::procKb(pid, "status", "Threads");
-    const double cpuBefore = bench::treeCpuMilliseconds(pid);
-    const double serverBefore = bench::cpuMilliseconds(server);
-    std::this_thread::sleep_for(measured);
-    const double cpu = (bench::treeCpuMilliseconds(pid) - cpuBefore) * 1e-3;
-    const double serverCpu = (bench::cpuMilliseconds(server) - serverBefore) * 1e-3;
-    const xcb_damage_damage_t frames = watchDamage(watch, window);
-    const auto [fps, spread]
-        = frameRate(damageTimes(watch, frames,
-                        Clock::now() + std::chrono::duration_cast<Clock::duration>(framed), false),
-            framed);
+    if (!setUp(argv[6], window))
+        return fail(pid, "the set-up command failed");
+    const Settled figures = settle(pid, std::atoi(argv[1]),
+        *drawn + std::chrono::duration_cast<Clock::duration>(warmup), measured);
+    const auto [fps, spread] = frameRate(frameTimes(watch, window, framed), framed);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     std::printf("map_ms=%.2f shown_ms=%.2f start_cpu_ms=%.2f rss_kb=%ld hwm_kb=%ld dirty_kb=%ld "
                 "threads=%ld cpu_s=%.4f server_s=%.4f fps=%.2f spread_ms=%.3f\n",
-        since(start, mapped), since(start, drawn.front()), startCpu, rss, hwm, dirty, threads, cpu,
-        serverCpu, fps, spread);
+        since(start, mapped), since(start, *drawn), startCpu, figures.rss, figures.hwm,
+        figures.dirty, figures.threads, figures.cpu, figures.serverCpu, fps, spread);
     return 0;
 }
