@@ -91,13 +91,12 @@ void FrameWidget::drawDecoration()
     if (drawsBorderFromImage(*style()) && (option.subControls & QStyle::SC_GroupBoxFrame)) {
         const QRect frame
             = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
-        paintInStrips(decoration, rect(),
-            [&](const QRect&) { drawFusionBorder(decoration, *style(), option, frame); });
+        drawInStrips(
+            decoration, rect(), [&] { drawFusionBorder(decoration, *style(), option, frame); });
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
     }
-    paintInStrips(decoration, rect(), [&](const QRect&) {
-        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
-    });
+    drawInStrips(decoration, rect(),
+        [&] { style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this); });
 }
 
 void FrameWidget::paintEvent(QPaintEvent* event)
@@ -106,12 +105,15 @@ void FrameWidget::paintEvent(QPaintEvent* event)
         drawDecoration();
     // Inside the border the frame shows its colour exactly, as the banner in it does.
     QPainter painter(this);
-    const QColor back = backColour();
-    paintInStrips(
-        painter, event->rect(), [&](const QRect& strip) { painter.fillRect(strip, back); });
-    painter.setClipRegion(m_border & event->region());
-    paintInStrips(
-        painter, event->rect(), [&](const QRect&) { painter.drawPixmap(0, 0, m_decoration); });
+    fillInStrips(painter, event->rect(), backColour());
+    // The border is copied from the pixmap where it shows, a strip at a time, without clipping.
+    const qreal ratio = m_decoration.devicePixelRatio();
+    for (const QRect& part : m_border & event->region()) {
+        forEachStrip(part, ratio, [&](const QRect& strip) {
+            const QRectF source(strip.topLeft() * ratio, QSizeF(strip.size()) * ratio);
+            painter.drawPixmap(QRectF(strip), m_decoration, source);
+        });
+    }
 }
 
 void FrameWidget::changeEvent(QEvent* event)

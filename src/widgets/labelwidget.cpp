@@ -74,8 +74,7 @@ const VisibleText& LabelWidget::visibleText()
 void LabelWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor back = m_back.value_or(palette().color(QPalette::Window));
-    paintInStrips(painter, rect(), [&](const QRect& strip) { painter.fillRect(strip, back); });
+    fillInStrips(painter, rect(), m_back.value_or(palette().color(QPalette::Window)));
     drawFrame(&painter);
     painter.setPen(m_fore.value_or(palette().color(QPalette::WindowText)));
     visibleText().draw(painter);
