@@ -179,9 +179,10 @@ cell() {
         'BEGIN { printf "%.*f (%.2f)", d, v * f, (b == 0) ? 0 : v / b }'
 }
 
-for _ in $(seq "$runs"); do
-    for name in "${programs[@]}"; do
-        watch "$name"
+# Each run starts one program further along the list, so that none always goes first.
+for run in $(seq 0 $((runs - 1))); do
+    for index in "${!programs[@]}"; do
+        watch "${programs[(index + run) % ${#programs[@]}]}"
     done
     if command -v weston >/dev/null; then
         wayland_watch
