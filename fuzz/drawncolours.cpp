@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drawncolours.h"
 
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
+#include "window/form1.h"
 
 #include <QImage>
 #include <QRegion>

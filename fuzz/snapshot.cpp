@@ -2,9 +2,9 @@
 #include "snapshot.h"
 
 #include "inputpaths.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/form1.h"
 
 namespace tavendro::fuzz {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "window/form1.h"
 
-#include "window/buildwindow.h"
-#include "window/layout.h"
 #include "widgets/frametimer.h"
 #include "widgets/framewidget.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/buildwindow.h"
+#include "window/layout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

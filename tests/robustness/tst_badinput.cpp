@@ -2,9 +2,9 @@
 #include "animation/tick.h"
 #include "formfixture.h"
 #include "inputpaths.h"
-#include "window/colourconversion.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/colourconversion.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

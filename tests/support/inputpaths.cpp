@@ -2,9 +2,9 @@
 #include "inputpaths.h"
 
 #include "formfixture.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
