@@ -14,23 +14,48 @@ function(tavendro_add_bench_driver name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAVENDRO_BENCH_DIR})
 endfunction()
 
-tavendro_add_bench_driver(bench_launch ${CMAKE_CURRENT_LIST_DIR}/launch.cpp)
-target_link_libraries(bench_launch PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
-
+# Start-up to the window mapped, and memory, of any program (bench_startup); a window manager's
+# ping of a window, to time how long it goes without answering (bench_ping).
+tavendro_add_bench_driver(bench_startup ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
+target_link_libraries(bench_startup PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
 tavendro_add_bench_driver(bench_ping ${CMAKE_CURRENT_LIST_DIR}/ping.cpp)
 target_link_libraries(bench_ping PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
 
-tavendro_add_bench_driver(bench_floor_window ${CMAKE_CURRENT_LIST_DIR}/floorwindow.cpp)
-target_link_libraries(bench_floor_window PRIVATE Qt6::Widgets)
+# The baselines, the least Qt itself allows for part of the job:
+# bench_baseline_window  a bare window of the program's size and title (--label: with one label),
+#                        for start-up and memory;
+# bench_baseline_label   one plain label moved and recoloured a frame, for CPU;
+# bench_baseline_tight   a tick's whole visible work a frame (a titled panel, a wrapped label, both
+#                        given a new background), drawn with the least work, for CPU and
+#                        instructions a tick.
+foreach(baseline window label tight)
+    tavendro_add_bench_driver(bench_baseline_${baseline}
+        ${CMAKE_CURRENT_LIST_DIR}/baseline_${baseline}.cpp)
+    target_link_libraries(bench_baseline_${baseline} PRIVATE Qt6::Widgets)
+endforeach()
 
-tavendro_add_bench_driver(bench_floor_cpu ${CMAKE_CURRENT_LIST_DIR}/floorcpu.cpp)
-target_link_libraries(bench_floor_cpu PRIVATE Qt6::Widgets)
-
-tavendro_add_bench_driver(bench_floor_frame ${CMAKE_CURRENT_LIST_DIR}/floorframe.cpp)
-target_link_libraries(bench_floor_frame PRIVATE Qt6::Widgets)
-
-foreach(driver tavendro_cpu frame tick paints soak edit)
-    string(REPLACE "tavendro_" "tavendro" source ${driver})
-    tavendro_add_bench_driver(bench_${driver} ${CMAKE_CURRENT_LIST_DIR}/${source}.cpp)
+# Tavendro's own window, driven in process: CPU over a run (bench_cpu), the banner's paint by
+# caption length (bench_banner_paint), instructions a tick (bench_tick_instructions), paints a
+# tick (bench_paints_per_tick), memory over many ticks (bench_soak_memory), a key typed into a
+# long message (bench_typing).
+foreach(driver cpu banner_paint tick_instructions paints_per_tick soak_memory typing)
+    tavendro_add_bench_driver(bench_${driver} ${CMAKE_CURRENT_LIST_DIR}/${driver}.cpp)
     target_link_libraries(bench_${driver} PRIVATE tavendro_core)
 endforeach()
+
+# A program watched from outside beside its peers: start-up, memory, CPU with the X server's,
+# frames (bench_watch).
+pkg_check_modules(TAVENDRO_BENCH_DAMAGE REQUIRED IMPORTED_TARGET xcb-damage)
+tavendro_add_bench_driver(bench_watch ${CMAKE_CURRENT_LIST_DIR}/watch.cpp)
+target_link_libraries(bench_watch PRIVATE PkgConfig::TAVENDRO_BENCH_XCB PkgConfig::TAVENDRO_BENCH_DAMAGE)
+
+# The peers: the same window and animation in other toolkits and in plain Qt Widgets. GTK's is
+# built only where its headers are installed; Tk's is a script for wish.
+tavendro_add_bench_driver(bench_peer_qt ${CMAKE_CURRENT_LIST_DIR}/peers/qtwidgets.cpp)
+target_link_libraries(bench_peer_qt PRIVATE Qt6::Widgets)
+pkg_check_modules(TAVENDRO_BENCH_GTK QUIET IMPORTED_TARGET gtk+-3.0)
+if(TAVENDRO_BENCH_GTK_FOUND)
+    enable_language(C)
+    tavendro_add_bench_driver(bench_peer_gtk ${CMAKE_CURRENT_LIST_DIR}/peers/gtk.c)
+    target_link_libraries(bench_peer_gtk PRIVATE PkgConfig::TAVENDRO_BENCH_GTK)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures Tavendro against its floor programs in a private X server and prints one table.
+# Measures Tavendro against its baseline programs in a private X server and prints one table,
+# then against its peers in other toolkits (bench/peers.sh).
 # Usage: bench/measure.sh [--smoke] TAVENDRO DRIVER_DIR
 #   --smoke  tiny counts, to check in seconds that every measurement still runs
 set -euo pipefail
@@ -56,9 +57,9 @@ row() { rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$@")"); }
 # fonts; the one with a label does, as every window with text must.
 launch() {
     case $1 in
-    tavendro) "$drivers/bench_launch" 1000 "$tavendro" ;;
-    floor) "$drivers/bench_launch" 1000 "$drivers/bench_floor_window" ;;
-    label) "$drivers/bench_launch" 1000 "$drivers/bench_floor_window" --label ;;
+    tavendro) "$drivers/bench_startup" 1000 "$tavendro" ;;
+    floor) "$drivers/bench_startup" 1000 "$drivers/bench_baseline_window" ;;
+    label) "$drivers/bench_startup" 1000 "$drivers/bench_baseline_window" --label ;;
     esac
 }
 
@@ -92,7 +93,7 @@ startup() {
 # plugins first, which its plugin log shows. The window paints once it is mapped: half a second
 # takes in the first frames.
 images() {
-    QT_DEBUG_PLUGINS=1 "$drivers/bench_launch" 500 "$tavendro" >/dev/null 2>"$work/plugins.log"
+    QT_DEBUG_PLUGINS=1 "$drivers/bench_startup" 500 "$tavendro" >/dev/null 2>"$work/plugins.log"
     local consulted
     consulted=$(grep -c 'imageformats' "$work/plugins.log" || true)
     row "startup: image-format plugin log lines in the first 0.5 s" "$consulted" "" "" "0" \
@@ -106,9 +107,10 @@ cpu() {
     for _ in $(seq "$runs"); do
         for name in tavendro floor tight plain; do
             case $name in
-            plain) line=$("$drivers/bench_tavendro_cpu" "$cpu_seconds" plain) ;;
-            tight) line=$("$drivers/bench_floor_frame" cpu "$cpu_seconds") ;;
-            *) line=$("$drivers/bench_${name}_cpu" "$cpu_seconds") ;;
+            plain) line=$("$drivers/bench_cpu" "$cpu_seconds" plain) ;;
+            tight) line=$("$drivers/bench_baseline_tight" cpu "$cpu_seconds") ;;
+            tavendro) line=$("$drivers/bench_cpu" "$cpu_seconds") ;;
+            floor) line=$("$drivers/bench_baseline_label" "$cpu_seconds") ;;
             esac
             field "$line" cpu_s >>"$work/$name.cpu"
             field "$line" ticks_per_s >>"$work/$name.rate"
@@ -132,7 +134,7 @@ cpu() {
 # Frame cost: the banner drawn at each caption length, against the 10-character caption.
 frame() {
     local lines line length paint first base_paint="" base_first=""
-    lines=$("$drivers/bench_frame" "$frame_repetitions" "${frame_lengths[@]}")
+    lines=$("$drivers/bench_banner_paint" "$frame_repetitions" "${frame_lengths[@]}")
     while read -r line; do
         # One assignment a line: in a line of several, a failing field's status would be lost.
         length=$(field "$line" length)
@@ -159,13 +161,16 @@ frame() {
 # leaves out whatever the first ticks do once. Sets per_tick; called directly, never inside
 # $(...), so that a failure ends the whole measurement.
 per_tick=""
-# instructions NAME FUNCTION COMMAND...: callgrind counts inside FUNCTION only; the word COUNT in
-# COMMAND is the number of ticks.
+# instructions NAME FUNCTION COMMAND...: callgrind counts inside FUNCTION only, or with FUNCTION
+# "all" everything the process does on every thread (a toolkit may hand part of a paint to other
+# threads, which a count inside one function would leave out); the word COUNT in COMMAND is the
+# number of ticks.
 instructions() {
-    local name=$1 function=$2 count
+    local name=$1 function=$2 count collect=()
     shift 2
+    [[ $function == all ]] || collect=(--toggle-collect="$function")
     for count in "${tick_counts[@]}"; do
-        valgrind --tool=callgrind --toggle-collect="$function" \
+        valgrind --tool=callgrind "${collect[@]}" \
             --callgrind-out-file="$work/callgrind.$name.$count" \
             "${@/#COUNT/$count}" >/dev/null 2>"$work/callgrind.log" \
             || { cat "$work/callgrind.log" >&2; echo "callgrind failed on $name" >&2; exit 1; }
@@ -179,22 +184,23 @@ instructions() {
 }
 
 # Valgrind cannot run a program built with AddressSanitizer: those rows are left out, by name.
-sanitized() { ldd "$drivers/bench_tick" | grep -q 'libasan'; }
+sanitized() { ldd "$drivers/bench_tick_instructions" | grep -q 'libasan'; }
 
 tick() {
     if sanitized; then
         echo "skipped: tick rows (valgrind cannot run a build with AddressSanitizer)" >&2
         return
     fi
-    instructions alternate 'tavendro::Timer1_Timer*' "$drivers/bench_tick" COUNT alternate
+    instructions alternate 'tavendro::Timer1_Timer*' "$drivers/bench_tick_instructions" COUNT alternate
     row "tick: instructions a Timer1_Timer call, Alternate" "$per_tick" "" "" "report" ""
-    instructions auto 'tavendro::Timer1_Timer*' "$drivers/bench_tick" COUNT auto
+    instructions auto 'tavendro::Timer1_Timer*' "$drivers/bench_tick_instructions" COUNT auto
     row "tick: instructions a Timer1_Timer call, Alternate + Auto Change" "$per_tick" "" "" \
         "report" ""
-    instructions painted '*driveTicks*' "$drivers/bench_tick" COUNT auto
+    # The whole process a tick: the tick, its painting, the event loop and any thread it wakes.
+    instructions painted all "$drivers/bench_tick_instructions" COUNT auto
     local painted=$per_tick
-    instructions tight '*driveFrames*' "$drivers/bench_floor_frame" ticks COUNT
-    row "tick: instructions a tick with its painting, Alternate + Auto Change, against the tight floor" \
+    instructions tight all "$drivers/bench_baseline_tight" ticks COUNT
+    row "tick: instructions a tick, the whole process on every thread, Alternate + Auto Change, against the tight floor" \
         "$painted" "$per_tick" "$(ratio "$painted" "$per_tick")" "<= 1.20x" \
         "$(verdict "$painted" "$per_tick" 1.20)"
 }
@@ -202,7 +208,7 @@ tick() {
 # Paints: how often a tick draws the banner and its panel.
 paints() {
     local line banner panel
-    line=$("$drivers/bench_paints" "$paint_ticks")
+    line=$("$drivers/bench_paints_per_tick" "$paint_ticks")
     banner=$(field "$line" banner_paints)
     panel=$(field "$line" panel_paints)
     row "tick: banner paints a tick, Alternate + Auto Change" \
@@ -215,7 +221,7 @@ paints() {
 # Soak: resident memory after few and after many ticks, each painted.
 soak() {
     local lines early late
-    lines=$("$drivers/bench_soak" "${soak_counts[@]}")
+    lines=$("$drivers/bench_soak_memory" "${soak_counts[@]}")
     early=$(field "$(sed -n 1p <<<"$lines")" rss_kb)
     late=$(field "$(sed -n 2p <<<"$lines")" rss_kb)
     row "soak: RSS after ${soak_counts[1]} ticks against after ${soak_counts[0]} (MB)" \
@@ -229,7 +235,7 @@ edit() {
     local length where line handled painted
     for length in "${edit_lengths[@]}"; do
         for where in end start; do
-            line=$("$drivers/bench_edit" "$length" "$edit_keystrokes" "$where")
+            line=$("$drivers/bench_typing" "$length" "$edit_keystrokes" "$where")
             handled=$(field "$line" handled_us)
             painted=$(field "$line" painted_us)
             local goal="report" result=""
@@ -309,3 +315,6 @@ echo "| row | Tavendro | against | ratio | goal | result |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 "$here/longtext.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
+
+# Beside the peers, each in an X server of its own, and on Wayland.
+"$here/peers.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"

@@ -2,7 +2,7 @@
 #pragma once
 
 // Small helpers shared by the benchmark drivers: medians, the process's own memory and CPU time,
-// a long message, and waiting for a window to be on screen.
+// a long message, waiting for a window to be on screen, counting paints and measuring CPU.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,9 +78,19 @@ inline bool showAndWait(QWidget& window, int timeoutMs = 5000)
     return true;
 }
 
-} // namespace bench
+// Counts the paints a widget receives, once installed as its event filter.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
 
-namespace bench {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Runs the event loop for a warm-up second, then for the given time, and prints the CPU time the
 // process used and the ticks it counted over the measured part.

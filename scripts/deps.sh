@@ -11,10 +11,11 @@ run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils
     tigervnc-standalone-server tigervnc-tools)
 test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
     python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file clang-14 libclang-rt-14-dev
-    valgrind iproute2 clang-format-14 git xclip)
+    valgrind iproute2 clang-format-14 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
-bench=("${test[@]}")
+# The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
+bench=("${test[@]}" tk libgtk-3-dev)
 fuzz=("${build[@]}" clang-14 libclang-rt-14-dev)
 
 # install_missing PACKAGE...: installs those of the packages that are not installed yet.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framewidget.h"
 
+#include "paintstrips.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -87,11 +89,14 @@ void FrameWidget::drawDecoration()
     QPainter decoration(&m_decoration);
     decoration.setFont(font());
     if (drawsBorderFromImage(*style()) && (option.subControls & QStyle::SC_GroupBoxFrame)) {
-        drawFusionBorder(decoration, *style(), option,
-            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this));
+        const QRect frame
+            = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        drawInStrips(
+            decoration, rect(), [&] { drawFusionBorder(decoration, *style(), option, frame); });
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
     }
-    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this);
+    drawInStrips(decoration, rect(),
+        [&] { style()->drawComplexControl(QStyle::CC_GroupBox, &option, &decoration, this); });
 }
 
 void FrameWidget::paintEvent(QPaintEvent* event)
@@ -100,9 +105,15 @@ void FrameWidget::paintEvent(QPaintEvent* event)
         drawDecoration();
     // Inside the border the frame shows its colour exactly, as the banner in it does.
     QPainter painter(this);
-    painter.fillRect(event->rect(), backColour());
-    painter.setClipRegion(m_border & event->region());
-    painter.drawPixmap(0, 0, m_decoration);
+    fillInStrips(painter, event->rect(), backColour());
+    // The border is copied from the pixmap where it shows, a strip at a time, without clipping.
+    const qreal ratio = m_decoration.devicePixelRatio();
+    for (const QRect& part : m_border & event->region()) {
+        forEachStrip(part, ratio, [&](const QRect& strip) {
+            const QRectF source(strip.topLeft() * ratio, QSizeF(strip.size()) * ratio);
+            painter.drawPixmap(QRectF(strip), m_decoration, source);
+        });
+    }
 }
 
 void FrameWidget::changeEvent(QEvent* event)

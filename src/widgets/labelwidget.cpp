@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "labelwidget.h"
 
+#include "paintstrips.h"
 #include "textbox/textboundaries.h"
 #include "twips.h"
 
@@ -86,7 +87,7 @@ const VisibleText& LabelWidget::visibleText()
 void LabelWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_back.value_or(palette().color(QPalette::Window)));
+    fillInStrips(painter, rect(), m_back.value_or(palette().color(QPalette::Window)));
     drawFrame(&painter);
     painter.setPen(m_fore.value_or(palette().color(QPalette::WindowText)));
     visibleText().draw(painter);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "inputpaths.h"
 
+#include "formfixture.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
 #include "window/buildwindow.h"

@@ -3,16 +3,15 @@
 // calls as the timer would, so that a profiler can count what one call costs, alone
 // (--toggle-collect='tavendro::Timer1_Timer*') or with the painting it causes
 // (--toggle-collect='*driveTicks*').
-// Usage: bench_tick TICKS [auto]   ("auto" ticks "Auto Change"; "Alternate" is always selected)
+// Usage: bench_tick_instructions TICKS [auto]   ("auto" ticks "Auto Change"; "Alternate" is always
+// selected)
 
+#include "alternate.h"
 #include "animation/tick.h"
-
 #include "support.h"
 #include "window/form1.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <cstring>
 
 namespace {
@@ -37,8 +36,7 @@ int main(int argc, char** argv)
     form.Timer1.setEnabled(false);
     if (!bench::showAndWait(form.window()))
         return 1;
-    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
-    form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(autoChange);
+    bench::chooseAlternate(form, autoChange);
     driveTicks(form, ticks);
     std::printf("ticks=%d left=%.0f\n", ticks, static_cast<double>(form.Label4.left()));
     return 0;

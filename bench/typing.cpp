@@ -2,7 +2,7 @@
 // One character typed at the end (or the start) of a long message: the time until the key has been
 // handled (text box, Change handler, banner caption) and until the window has been painted after
 // it: both the banner and the box.
-// Usage: bench_edit LENGTH KEYSTROKES [end|start]
+// Usage: bench_typing LENGTH KEYSTROKES [end|start]
 // Prints: length=... handled_us=... painted_us=...
 
 #include "support.h"
@@ -14,24 +14,6 @@
 #include <QKeyEvent>
 #include <string_view>
 
-namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -42,8 +24,8 @@ int main(int argc, char** argv)
     form.Timer1.setEnabled(false);
     auto* box = form.window().findChild<tavendro::TextBoxWidget*>(QStringLiteral("Text4"));
     auto* banner = form.window().findChild<tavendro::LabelWidget*>(QStringLiteral("Label4"));
-    PaintCounter bannerPaints;
-    PaintCounter boxPaints;
+    bench::PaintCounter bannerPaints;
+    bench::PaintCounter boxPaints;
     banner->installEventFilter(&bannerPaints);
     box->installEventFilter(&boxPaints);
     form.Text4.setText(bench::message(length));

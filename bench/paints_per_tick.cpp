@@ -2,33 +2,15 @@
 // Counts how often each tick paints the banner and its panel: ticks are delivered on the shown
 // window with "Alternate" selected and "Auto Change" ticked, running events between them as the
 // timer would.
-// Usage: bench_paints TICKS
+// Usage: bench_paints_per_tick TICKS
 // Prints: ticks=... banner_paints=... panel_paints=...
 
+#include "alternate.h"
 #include "animation/tick.h"
 #include "support.h"
 #include "window/form1.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QRadioButton>
-
-namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,11 +20,10 @@ int main(int argc, char** argv)
     form.Timer1.setEnabled(false);
     if (!bench::showAndWait(form.window()))
         return 1;
-    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
-    form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    bench::chooseAlternate(form);
     QCoreApplication::processEvents();
-    PaintCounter banner;
-    PaintCounter panel;
+    bench::PaintCounter banner;
+    bench::PaintCounter panel;
     form.window().findChild<QWidget*>(QStringLiteral("Label4"))->installEventFilter(&banner);
     form.window().findChild<QWidget*>(QStringLiteral("Frame2"))->installEventFilter(&panel);
     for (int tick = 0; tick < ticks; ++tick) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The floor for CPU: a window that moves and recolours one plain label once per frame of the
+// The baseline for CPU: a window that moves and recolours one plain label once per frame of the
 // screen, the least any animation at that rate can cost.
-// Usage: bench_floor_cpu SECONDS
+// Usage: bench_baseline_label SECONDS
 
 #include "support.h"
 
@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kStepPixels = 7;
 
-class FloorWindow : public QWidget {
+class BaselineWindow : public QWidget {
 public:
-    FloorWindow()
+    BaselineWindow()
     {
         setWindowTitle(QStringLiteral("Tavendro, version 1.0"));
         resize(312, 260);
@@ -28,7 +28,7 @@ public:
         m_clock.start();
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, &FloorWindow::frame);
+        connect(&m_timer, &QTimer::timeout, this, &BaselineWindow::frame);
     }
 
     void start()
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    FloorWindow window;
+    BaselineWindow window;
     if (!bench::showAndWait(window))
         return 1;
     window.start();

@@ -3,8 +3,8 @@
 // least work Qt allows. A titled panel whose border is drawn once and a word-wrapped label whose
 // text is laid out once; each frame moves the label 7 px, gives it a new text colour and gives it
 // and the panel a new background.
-// Usage: bench_floor_frame cpu SECONDS   driven by a timer once a frame; prints the CPU time
-//        bench_floor_frame ticks COUNT   COUNT frames in a row, running events between them, so
+// Usage: bench_baseline_tight cpu SECONDS   driven by a timer once a frame; prints the CPU time
+//        bench_baseline_tight ticks COUNT   COUNT frames in a row, running events between them, so
 //                                        that a profiler can count what one costs (callgrind:
 //                                        --toggle-collect='*driveFrames*')
 
@@ -118,9 +118,9 @@ private:
     QColor m_fore = Qt::black;
 };
 
-class FloorWindow : public QWidget {
+class BaselineWindow : public QWidget {
 public:
-    FloorWindow()
+    BaselineWindow()
     {
         setWindowTitle(QStringLiteral("Tavendro, version 1.0"));
         resize(312, 260);
@@ -129,7 +129,7 @@ public:
         m_clock.start();
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, &FloorWindow::timed);
+        connect(&m_timer, &QTimer::timeout, this, &BaselineWindow::timed);
     }
 
     // One frame's work.
@@ -175,7 +175,7 @@ private:
 };
 
 // Kept out of line so that a profiler can count exactly the frames.
-[[gnu::noinline]] void driveFrames(FloorWindow& window, int count)
+[[gnu::noinline]] void driveFrames(BaselineWindow& window, int count)
 {
     for (int frame = 0; frame < count; ++frame) {
         window.frame();
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s cpu SECONDS | ticks COUNT\n", argv[0]);
         return 2;
     }
-    FloorWindow window;
+    BaselineWindow window;
     if (!bench::showAndWait(window))
         return 1;
     if (ticks) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The floor for start-up and memory: a bare Qt window of the program's size and title.
+// The baseline for start-up and memory: a bare Qt window of the program's size and title.
 // With --label it also shows one label, so that it pays for loading fonts as any window with
 // text does.
 

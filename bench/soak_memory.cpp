@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Many ticks of "Alternate" with "Auto Change" on the shown window, each followed by its paint:
 // prints the resident memory after each of the given tick counts.
-// Usage: bench_soak TICKS...   (increasing)
+// Usage: bench_soak_memory TICKS...   (increasing)
 // Prints one line a count: ticks=... rss_kb=... us_per_tick=...
 
+#include "alternate.h"
 #include "animation/tick.h"
 #include "support.h"
 #include "window/form1.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QRadioButton>
 
 int main(int argc, char** argv)
 {
@@ -19,8 +18,7 @@ int main(int argc, char** argv)
     form.Timer1.setEnabled(false);
     if (!bench::showAndWait(form.window()))
         return 1;
-    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
-    form.window().findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
+    bench::chooseAlternate(form);
     long done = 0;
     QElapsedTimer clock;
     clock.start();

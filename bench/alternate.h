@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The state most of the benchmark measures: "Alternate" chosen, "Auto Change" ticked or not, as
+// a user's clicks leave them.
+
+#include "window/form1.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace bench {
+
+inline void chooseAlternate(tavendro::Form1& form, bool autoChange = true)
+{
+    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
+    auto* check = form.window().findChild<QCheckBox*>(QStringLiteral("Check1"));
+    if (check->isChecked() != autoChange)
+        check->click();
+}
+
+} // namespace bench
