@@ -4,6 +4,7 @@
 // The state most of the benchmark measures: "Alternate" chosen, "Auto Change" ticked or not, as
 // a user's clicks leave them.
 
+#include "window/buildwindow.h"
 #include "window/form1.h"
 
 #include <QCheckBox>
@@ -13,8 +14,8 @@ namespace bench {
 
 inline void chooseAlternate(tavendro::Form1& form, bool autoChange = true)
 {
-    form.window().findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
-    auto* check = form.window().findChild<QCheckBox*>(QStringLiteral("Check1"));
+    tavendro::control<QRadioButton>(form.window(), "Option3").click();
+    auto* check = &tavendro::control<QCheckBox>(form.window(), "Check1");
     if (check->isChecked() != autoChange)
         check->click();
 }

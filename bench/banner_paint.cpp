@@ -4,8 +4,10 @@
 // Usage: bench_banner_paint REPETITIONS LENGTH...
 // Prints one line a length: length=... set_us=... first_us=... paint_us=...
 
+#include "filler.h"
 #include "support.h"
 #include "widgets/labelwidget.h"
+#include "window/buildwindow.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -24,7 +26,8 @@ void measure(tavendro::Form1& form, QWidget& banner, qsizetype length, int repet
 {
     QImage image(banner.size(), QImage::Format_RGB32);
     // Two captions of the same length that differ, so that each change is a real one.
-    const QString captions[] = { bench::message(length), bench::message(length + 1).mid(1) };
+    const QString captions[]
+        = { tavendro::test::filler(length), tavendro::test::filler(length + 1).mid(1) };
     std::vector<double> set;
     std::vector<double> first;
     for (int change = 0; change < kCaptionChanges; ++change) {
@@ -62,7 +65,7 @@ int main(int argc, char** argv)
     form.Timer1.setEnabled(false);
     if (!bench::showAndWait(form.window()))
         return 1;
-    auto* banner = form.window().findChild<tavendro::LabelWidget*>(QStringLiteral("Label4"));
+    auto* banner = &tavendro::control<tavendro::LabelWidget>(form.window(), "Label4");
     for (int index = 2; index < argc; ++index)
         measure(form, *banner, std::atoll(argv[index]), repetitions);
     return 0;

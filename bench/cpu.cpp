@@ -6,6 +6,7 @@
 #include "alternate.h"
 #include "support.h"
 #include "widgets/frametimer.h"
+#include "window/buildwindow.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     tavendro::Form1 form;
     int ticks = 0;
-    auto* timer = form.window().findChild<tavendro::FrameTimer*>(QStringLiteral("Timer1"));
+    auto* timer = &tavendro::control<tavendro::FrameTimer>(form.window(), "Timer1");
     QObject::connect(timer, &tavendro::FrameTimer::tick, timer, [&ticks] { ++ticks; });
     if (!bench::showAndWait(form.window()))
         return 1;

@@ -7,6 +7,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TAVENDRO_BENCH_XCB REQUIRED IMPORTED_TARGET xcb)
 
 set(TAVENDRO_BENCH_DIR ${PROJECT_BINARY_DIR}/bench)
+include(${PROJECT_SOURCE_DIR}/tests/support/filler.cmake)
 
 function(tavendro_add_bench_driver name)
     add_executable(${name} ${ARGN})
@@ -40,7 +41,7 @@ endforeach()
 # long message (bench_typing).
 foreach(driver cpu banner_paint tick_instructions paints_per_tick soak_memory typing)
     tavendro_add_bench_driver(bench_${driver} ${CMAKE_CURRENT_LIST_DIR}/${driver}.cpp)
-    target_link_libraries(bench_${driver} PRIVATE tavendro_core)
+    target_link_libraries(bench_${driver} PRIVATE tavendro_core tavendro_filler)
 endforeach()
 
 # A program watched from outside beside its peers: start-up, memory, CPU with the X server's,

@@ -8,6 +8,7 @@
 #include "alternate.h"
 #include "animation/tick.h"
 #include "support.h"
+#include "window/buildwindow.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -24,8 +25,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     bench::PaintCounter banner;
     bench::PaintCounter panel;
-    form.window().findChild<QWidget*>(QStringLiteral("Label4"))->installEventFilter(&banner);
-    form.window().findChild<QWidget*>(QStringLiteral("Frame2"))->installEventFilter(&panel);
+    tavendro::control<QWidget>(form.window(), "Label4").installEventFilter(&banner);
+    tavendro::control<QWidget>(form.window(), "Frame2").installEventFilter(&panel);
     for (int tick = 0; tick < ticks; ++tick) {
         tavendro::Timer1_Timer(form);
         QCoreApplication::processEvents();

@@ -12,17 +12,11 @@ set -euo pipefail
 [[ $# -eq 5 ]] || { echo "usage: $0 PROGRAM DRIVER_DIR BOX CHARACTERS AFTER_SECONDS" >&2; exit 2; }
 program=$1 drivers=$2 box=$3 characters=$4 after=$5
 
+source "$(dirname "$0")/../scripts/harness/exittrap.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-paste.XXXXXX")
 pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+stop_at_exit pids
+remove_at_exit "$work"
 
 # Mixed text, as a file pasted by mistake would be: words, digits, punctuation, line breaks.
 (yes 'Lorem ipsum 0123456789, dolor sit amet 42; consectetur 7 adipiscing elit.' || true) |

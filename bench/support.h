@@ -51,18 +51,6 @@ inline double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Words that wrap like a typed message, cut to exactly the length asked for.
-inline QString message(qsizetype length)
-{
-    const QString words = QStringLiteral("Type your message here ");
-    QString text;
-    text.reserve(length);
-    while (text.size() < length)
-        text += words;
-    text.truncate(length);
-    return text;
-}
-
 // Shows the window and runs events until the X server has exposed it.
 inline bool showAndWait(QWidget& window, int timeoutMs = 5000)
 {

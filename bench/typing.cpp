@@ -5,9 +5,11 @@
 // Usage: bench_typing LENGTH KEYSTROKES [end|start]
 // Prints: length=... handled_us=... painted_us=...
 
+#include "filler.h"
 #include "support.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/buildwindow.h"
 #include "window/form1.h"
 
 #include <QApplication>
@@ -22,13 +24,13 @@ int main(int argc, char** argv)
     const bool atStart = argc > 3 && std::string_view(argv[3]) == "start";
     tavendro::Form1 form;
     form.Timer1.setEnabled(false);
-    auto* box = form.window().findChild<tavendro::TextBoxWidget*>(QStringLiteral("Text4"));
-    auto* banner = form.window().findChild<tavendro::LabelWidget*>(QStringLiteral("Label4"));
+    auto* box = &tavendro::control<tavendro::TextBoxWidget>(form.window(), "Text4");
+    auto* banner = &tavendro::control<tavendro::LabelWidget>(form.window(), "Label4");
     bench::PaintCounter bannerPaints;
     bench::PaintCounter boxPaints;
     banner->installEventFilter(&bannerPaints);
     box->installEventFilter(&boxPaints);
-    form.Text4.setText(bench::message(length));
+    form.Text4.setText(tavendro::test::filler(length));
     if (!bench::showAndWait(form.window()))
         return 1;
     box->setFocus();
