@@ -24,7 +24,7 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString& text)
 {
-    m_widget->setProgramText(text);
+    m_widget->setText(text);
 }
 
 Label::Label(LabelWidget& widget, float width)

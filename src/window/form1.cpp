@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "window/form1.h"
 
-#include "window/buildwindow.h"
-#include "window/layout.h"
 #include "widgets/frametimer.h"
 #include "widgets/framewidget.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/buildwindow.h"
+#include "window/layout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -45,9 +45,13 @@ void Form1::connectEvents()
                 &box, &TextBoxWidget::changed, &box, [this, handler] { handler(*this); });
         }
         if (const auto handler = row.keyPress) {
+            // KeyPress sees each character as its KeyAscii code; 0 discards it.
             control<TextBoxWidget>(*m_window, row.name)
-                .setKeyFilter(
-                    [this, handler](std::int16_t& keyAscii) { handler(*this, keyAscii); });
+                .setCharacterFilter([this, handler](QChar c) {
+                    auto keyAscii = static_cast<std::int16_t>(c.unicode());
+                    handler(*this, keyAscii);
+                    return QChar(static_cast<char16_t>(keyAscii));
+                });
         }
         if (const auto handler = row.click) {
             auto& button = control<QAbstractButton>(*m_window, row.name);

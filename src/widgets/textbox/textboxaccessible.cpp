@@ -26,7 +26,7 @@ public:
     void setText(QAccessible::Text type, const QString& text) override
     {
         if (type == QAccessible::Value)
-            box().setText(text);
+            box().setTextFromUser(text);
         else
             QAccessibleWidget::setText(type, text);
     }
@@ -78,12 +78,12 @@ public:
     void setCursorPosition(int position) override { box().setCursorPosition(position); }
     QString text(int startOffset, int endOffset) const override
     {
-        const QString text = box().text();
+        const TextBoxControl& text = box().control();
         const qsizetype first = std::clamp<qsizetype>(startOffset, 0, text.size());
         const qsizetype last = std::clamp<qsizetype>(endOffset, first, text.size());
-        return text.sliced(first, last - first);
+        return text.slice(first, last - first);
     }
-    int characterCount() const override { return static_cast<int>(box().text().size()); }
+    int characterCount() const override { return static_cast<int>(box().control().size()); }
     QRect characterRect(int offset) const override
     {
         const QRect local = box().characterRect(offset);
@@ -100,7 +100,7 @@ public:
         return {};
     }
 
-    // Edits replace the whole text, as a line edit's do, so a colour box filters what they add.
+    // Each is one range edit, filtered in a colour box as any insertion is.
     void deleteText(int startOffset, int endOffset) override
     {
         replaceText(startOffset, endOffset, {});
@@ -108,10 +108,7 @@ public:
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        QString whole = box().text();
-        const qsizetype first = std::clamp<qsizetype>(startOffset, 0, whole.size());
-        const qsizetype last = std::clamp<qsizetype>(endOffset, first, whole.size());
-        box().setText(whole.replace(first, last - first, text));
+        box().edit(startOffset, endOffset, text, TextBoxWidget::EditKind::Accessibility);
     }
 
 private:

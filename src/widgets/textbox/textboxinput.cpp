@@ -17,9 +17,9 @@ constexpr qsizetype kSurroundingReach = 1024;
 
 std::pair<qsizetype, qsizetype> TextBoxWidget::surroundingRange() const
 {
-    const qsizetype cursor = m_model.cursor();
+    const qsizetype cursor = m_control.cursor();
     return { std::max<qsizetype>(0, cursor - kSurroundingReach),
-        std::min(m_model.size(), cursor + kSurroundingReach) };
+        std::min(m_control.size(), cursor + kSurroundingReach) };
 }
 
 void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event)
@@ -31,7 +31,7 @@ void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event)
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Selection) {
             const qsizetype start = m_surroundingStart + attribute.start;
-            m_model.select(start, start + attribute.length);
+            m_control.select(start, start + attribute.length);
             noteCursorMoved(true);
         }
     }
@@ -39,28 +39,14 @@ void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-bool TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
+void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
 {
-    const QString& commit = event->commitString();
-    const qsizetype start = m_model.selectionStart();
-    const qsizetype end = m_model.selectionEnd();
-    const qsizetype selected = end - start;
-    // After the selection goes, the replacement counts from the caret at its start.
-    const qsizetype from
-        = std::clamp<qsizetype>(start + event->replacementStart(), 0, m_model.size() - selected);
-    const qsizetype to = std::min(m_model.size() - selected, from + event->replacementLength());
-    if (commit.isEmpty() && from == to && selected == 0)
-        return false;
-    const auto original = [&](qsizetype at) { return at < start ? at : at + selected; };
-    if (selected == 0 || (from <= start && to >= start))
-        return insertFiltered(from, original(to), commit, EditKind::Other);
-    // A replacement apart from the selection: both go, and the commit fills the replacement.
-    QString result = m_model.text();
-    result.remove(start, selected);
-    result.replace(from, to - from, commit);
-    const QString before = m_model.text();
-    setText(result);
-    return m_model.text() != before;
+    // The selection goes, and the replacement counts from the caret at its start: one edit of
+    // the run from the first to the last of them, which the input method's reach bounds.
+    const qsizetype start = m_control.selectionStart();
+    const qsizetype from = start + event->replacementStart();
+    edit(start, m_control.selectionEnd(), from, from + event->replacementLength(),
+        event->commitString(), EditKind::InputMethod);
 }
 
 void TextBoxWidget::composeInputMethod(QInputMethodEvent* event)
@@ -98,24 +84,24 @@ QVariant TextBoxWidget::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle:
         return cursorRect();
     case Qt::ImAnchorRectangle:
-        return characterRect(static_cast<int>(m_model.anchor()));
+        return characterRect(static_cast<int>(m_control.anchor()));
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
         m_surroundingStart = first;
-        return relative(m_model.cursor());
+        return relative(m_control.cursor());
     case Qt::ImAnchorPosition:
         m_surroundingStart = first;
-        return relative(m_model.anchor());
+        return relative(m_control.anchor());
     case Qt::ImSurroundingText:
         m_surroundingStart = first;
-        return m_model.text().sliced(first, last - first);
+        return m_control.slice(first, last - first);
     case Qt::ImTextBeforeCursor:
-        return m_model.text().sliced(first, m_model.cursor() - first);
+        return m_control.slice(first, m_control.cursor() - first);
     case Qt::ImTextAfterCursor:
-        return m_model.text().sliced(m_model.cursor(), last - m_model.cursor());
+        return m_control.slice(m_control.cursor(), last - m_control.cursor());
     case Qt::ImCurrentSelection:
-        return m_model.selectedText();
+        return m_control.selectedText();
     case Qt::ImMaximumTextLength:
         return std::numeric_limits<int>::max();
     case Qt::ImHints:

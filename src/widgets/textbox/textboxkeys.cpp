@@ -44,15 +44,14 @@ bool isTypedText(const QKeyEvent* event)
 void TextBoxWidget::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
-    if (!m_keyFilter) {
+    if (!m_control.hasFilter()) {
         if (!editingKeyPress(event))
             event->ignore();
     } else if (event->modifiers() & Qt::ControlModifier) {
         ctrlKeyPress(event);
     } else if (!text.isEmpty() && text.front().unicode() < 0x20) {
         // A typed control character (Backspace, Enter, Escape...) is a key press of its own.
-        auto keyAscii = static_cast<std::int16_t>(text.front().unicode());
-        if (!raiseKeyPress(keyAscii))
+        if (!m_control.keepsCharacter(text.front()))
             event->accept();
         else if (!editingKeyPress(event))
             event->ignore();
@@ -72,20 +71,16 @@ void TextBoxWidget::ctrlKeyPress(QKeyEvent* event)
     }
     // Ctrl+letter is its control code (1..26) whether the platform sends that code or the plain
     // letter; no Ctrl shortcut of the box acts here.
-    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
-        auto keyAscii = static_cast<std::int16_t>(event->key() - Qt::Key_A + 1);
-        raiseKeyPress(keyAscii);
-    }
+    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        m_control.keepsCharacter(QChar(static_cast<char16_t>(event->key() - Qt::Key_A + 1)));
     event->accept();
 }
 
 void TextBoxWidget::typedKeyPress(QKeyEvent* event)
 {
-    // Typed characters raise their key press before the box sees them, so a key whose
-    // characters are all discarded leaves the text, and any selection in it, untouched.
-    const QString kept = filtered(event->text());
-    if (!kept.isEmpty())
-        applyEdit(m_model.selectionStart(), m_model.selectionEnd(), kept, EditKind::Typing);
+    // A key whose characters are all discarded leaves the text, and any selection in it,
+    // untouched.
+    edit(m_control.selectionStart(), m_control.selectionEnd(), event->text(), EditKind::Typing);
     event->accept();
 }
 
@@ -109,18 +104,13 @@ bool TextBoxWidget::editingKeyPress(QKeyEvent* event)
     } else if (event == QKeySequence::Delete) {
         del();
     } else if (event == QKeySequence::DeleteEndOfWord) {
-        if (!m_model.hasSelection())
-            m_model.moveCursor(m_model.nextWordStart(m_model.cursor()), true);
-        deleteSelection();
+        deleteTo(m_control.nextWordStart(m_control.cursor()));
     } else if (event == QKeySequence::DeleteStartOfWord) {
-        if (!m_model.hasSelection())
-            m_model.moveCursor(m_model.previousWordStart(m_model.cursor()), true);
-        deleteSelection();
+        deleteTo(m_control.previousWordStart(m_control.cursor()));
     } else if (event == QKeySequence::Backspace || event->key() == Qt::Key_Backspace) {
         backspace();
     } else if (isTypedText(event)) {
-        applyEdit(
-            m_model.selectionStart(), m_model.selectionEnd(), event->text(), EditKind::Typing);
+        edit(m_control.selectionStart(), m_control.selectionEnd(), event->text(), EditKind::Typing);
     } else {
         return false;
     }
@@ -133,14 +123,14 @@ bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
     // Right and Left step forwards and backwards in the text unless the box lays out right to
     // left, as a line edit's arrows do.
     const bool mirrored = layoutDirection() == Qt::RightToLeft;
-    const qsizetype cursor = m_model.cursor();
+    const qsizetype cursor = m_control.cursor();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const auto step = [&](bool forward, bool word) {
-        if (!shift && !word && m_model.hasSelection())
-            return forward ? m_model.selectionEnd() : m_model.selectionStart();
+        if (!shift && !word && m_control.hasSelection())
+            return forward ? m_control.selectionEnd() : m_control.selectionStart();
         if (word)
-            return forward ? m_model.nextWordStart(cursor) : m_model.previousWordStart(cursor);
-        return forward ? m_model.nextCharacter(cursor) : m_model.previousCharacter(cursor);
+            return forward ? m_control.nextWordStart(cursor) : m_control.previousWordStart(cursor);
+        return forward ? m_control.nextCharacter(cursor) : m_control.previousCharacter(cursor);
     };
     qsizetype target;
     if (event == QKeySequence::MoveToNextChar || event == QKeySequence::SelectNextChar)
@@ -159,7 +149,7 @@ bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
     else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::MoveToEndOfBlock
         || event == QKeySequence::SelectEndOfLine || event == QKeySequence::SelectEndOfBlock
         || event == QKeySequence::MoveToEndOfDocument || event == QKeySequence::SelectEndOfDocument)
-        target = m_model.size();
+        target = m_control.size();
     else
         return false;
     moveCursor(target, shift);
@@ -172,7 +162,7 @@ bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
 bool TextBoxWidget::isEditingShortcut(QKeyEvent* event) const
 {
     // Keys the box handles itself, so that no shortcut of the window takes them first.
-    if (m_keyFilter && (event->modifiers() & Qt::ControlModifier))
+    if (m_control.hasFilter() && (event->modifiers() & Qt::ControlModifier))
         return true;
     for (const auto key : { QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
              QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Delete,

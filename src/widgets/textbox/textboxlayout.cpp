@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textboxlayout.h"
 
+#include "textboxcontrol.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLine>
@@ -68,8 +70,9 @@ bool TextBoxLayout::windowNeedsPlacing(qsizetype cursor) const
         || m_last - m_first < std::min(m_textSize, 2 * m_reach);
 }
 
-void TextBoxLayout::arrange(const QString& text, qsizetype cursor, const Preedit& preedit)
+void TextBoxLayout::arrange(const TextBoxControl& text, const Preedit& preedit)
 {
+    const qsizetype cursor = text.cursor();
     m_textSize = text.size();
     m_cursor = cursor;
     if (m_reach == 0) {
@@ -93,23 +96,23 @@ void TextBoxLayout::arrange(const QString& text, qsizetype cursor, const Preedit
     }
 }
 
-void TextBoxLayout::placeWindow(const QString& text, qsizetype cursor)
+void TextBoxLayout::placeWindow(const TextBoxControl& text, qsizetype cursor)
 {
     const qsizetype size = text.size();
     m_last = std::min(size, std::max<qsizetype>(0, cursor - m_reach) + 2 * m_reach);
     m_first = std::max<qsizetype>(0, m_last - 2 * m_reach);
     // Never split a surrogate pair.
-    if (m_first > 0 && text[m_first].isLowSurrogate())
+    if (m_first > 0 && text.at(m_first).isLowSurrogate())
         --m_first;
-    if (m_last < size && text[m_last].isLowSurrogate())
+    if (m_last < size && text.at(m_last).isLowSurrogate())
         ++m_last;
 }
 
-void TextBoxLayout::layOut(const QString& text, const Preedit& preedit)
+void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
 {
-    QString shown = text.sliced(m_first, m_last - m_first);
+    QString shown = text.slice(m_first, m_last - m_first);
     blankControlCharacters(shown);
-    m_rightToLeft = QStringView(text).first(std::min(text.size(), kDirectionReach)).isRightToLeft();
+    m_rightToLeft = text.slice(0, std::min(text.size(), kDirectionReach)).isRightToLeft();
     QTextOption option;
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);

@@ -10,6 +10,8 @@ class QPainter;
 
 namespace tavendro {
 
+class TextBoxControl;
+
 // What an input method is composing at the caret; shown, but not yet part of the text.
 struct Preedit {
     QString text;
@@ -33,7 +35,7 @@ public:
 
     // Brings the window and the scroll position up to date for the caret; lays out only when the
     // text, the preedit or the window changed.
-    void arrange(const QString& text, qsizetype cursor, const Preedit& preedit);
+    void arrange(const TextBoxControl& text, const Preedit& preedit);
 
     // Positions in the text and x in the view, for text inside the window.
     qreal viewX(qsizetype position) const;
@@ -52,8 +54,8 @@ public:
 
 private:
     bool coversView(qreal scroll) const;
-    void placeWindow(const QString& text, qsizetype cursor);
-    void layOut(const QString& text, const Preedit& preedit);
+    void placeWindow(const TextBoxControl& text, qsizetype cursor);
+    void layOut(const TextBoxControl& text, const Preedit& preedit);
     void scrollToCaret(qsizetype textSize);
     qsizetype layoutPosition(qsizetype position) const;
     qsizetype textPosition(qsizetype layoutPosition) const;

@@ -12,8 +12,8 @@ namespace tavendro {
 void TextBoxWidget::copyToPrimarySelection() const
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && m_model.hasSelection())
-        clipboard->setText(m_model.selectedText(), QClipboard::Selection);
+    if (clipboard->supportsSelection() && m_control.hasSelection())
+        clipboard->setText(m_control.selectedText(), QClipboard::Selection);
 }
 
 void TextBoxWidget::mousePressEvent(QMouseEvent* event)
@@ -33,8 +33,8 @@ void TextBoxWidget::mousePressEvent(QMouseEvent* event)
     const qsizetype position = positionAt(point);
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     m_pressPoint = point;
-    m_dragCandidate = left && !extend && m_model.hasSelection()
-        && position >= m_model.selectionStart() && position < m_model.selectionEnd();
+    m_dragCandidate = left && !extend && m_control.hasSelection()
+        && position >= m_control.selectionStart() && position < m_control.selectionEnd();
     if (m_dragCandidate)
         return;
     moveCursor(position, extend);
@@ -75,8 +75,8 @@ void TextBoxWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const auto [first, last] = m_model.wordAt(positionAt(event->position().toPoint()));
-    m_model.select(first, last);
+    const auto [first, last] = m_control.wordAt(positionAt(event->position().toPoint()));
+    m_control.select(first, last);
     noteCursorMoved(true);
     copyToPrimarySelection();
     m_tripleClickPoint = event->position().toPoint();
@@ -100,9 +100,9 @@ QMenu* TextBoxWidget::createContextMenu()
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, slot);
     };
-    const bool selection = m_model.hasSelection();
-    add(tr("&Undo"), QKeySequence::Undo, m_model.canUndo(), &TextBoxWidget::undo);
-    add(tr("&Redo"), QKeySequence::Redo, m_model.canRedo(), &TextBoxWidget::redo);
+    const bool selection = m_control.hasSelection();
+    add(tr("&Undo"), QKeySequence::Undo, m_control.canUndo(), &TextBoxWidget::undo);
+    add(tr("&Redo"), QKeySequence::Redo, m_control.canRedo(), &TextBoxWidget::redo);
     menu->addSeparator();
     add(tr("Cu&t"), QKeySequence::Cut, selection, &TextBoxWidget::cut);
     add(tr("&Copy"), QKeySequence::Copy, selection, &TextBoxWidget::copy);
@@ -112,24 +112,24 @@ QMenu* TextBoxWidget::createContextMenu()
     add(tr("Delete"), QKeySequence::UnknownKey, selection, &TextBoxWidget::deleteSelection);
     menu->addSeparator();
     const bool allSelected
-        = m_model.selectionStart() == 0 && m_model.selectionEnd() == m_model.size();
-    add(tr("Select All"), QKeySequence::SelectAll, m_model.size() > 0 && !allSelected,
+        = m_control.selectionStart() == 0 && m_control.selectionEnd() == m_control.size();
+    add(tr("Select All"), QKeySequence::SelectAll, m_control.size() > 0 && !allSelected,
         &TextBoxWidget::selectAll);
     return menu;
 }
 
 void TextBoxWidget::startDrag()
 {
-    const qsizetype start = m_model.selectionStart();
-    const qsizetype end = m_model.selectionEnd();
+    const qsizetype start = m_control.selectionStart();
+    const qsizetype end = m_control.selectionEnd();
     auto* data = new QMimeData;
-    data->setText(m_model.selectedText());
+    data->setText(m_control.selectedText());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
     // A move into this box has moved the text already.
-    if (action == Qt::MoveAction && drag->target() != this && end <= m_model.size())
-        applyEdit(start, end, {}, EditKind::Other);
+    if (action == Qt::MoveAction && drag->target() != this && end <= m_control.size())
+        edit(start, end, {}, EditKind::Drop);
 }
 
 void TextBoxWidget::dragEnterEvent(QDragEnterEvent* event)
@@ -165,19 +165,16 @@ void TextBoxWidget::dropEvent(QDropEvent* event)
     }
     qsizetype at = positionAt(event->position().toPoint());
     event->acceptProposedAction();
-    const qsizetype start = m_model.selectionStart();
-    const qsizetype end = m_model.selectionEnd();
+    const qsizetype start = m_control.selectionStart();
+    const qsizetype end = m_control.selectionEnd();
     if (event->source() == this && event->dropAction() == Qt::MoveAction && end > start) {
         if (at >= start && at <= end)
             return;
-        m_model.separate();
-        applyEdit(start, end, {}, EditKind::Other);
+        edit(start, end, {}, EditKind::Drop);
         if (at > end)
             at -= end - start;
     }
-    m_model.separate();
-    insertFiltered(at, at, text, EditKind::Other);
-    m_model.separate();
+    edit(at, at, text, EditKind::Drop);
 }
 
 } // namespace tavendro

@@ -40,7 +40,7 @@ QRect TextBoxWidget::textRect() const
 void TextBoxWidget::arrange() const
 {
     m_layout.setViewWidth(textRect().width());
-    m_layout.arrange(m_model.text(), m_model.cursor(), m_preedit);
+    m_layout.arrange(m_control, m_preedit);
 }
 
 QPointF TextBoxWidget::textOrigin() const
@@ -68,7 +68,7 @@ void TextBoxWidget::paintEvent(QPaintEvent*)
     selection.setBackground(palette().brush(QPalette::Highlight));
     selection.setForeground(palette().brush(QPalette::HighlightedText));
     m_layout.draw(
-        painter, origin, m_model.selectionStart(), m_model.selectionEnd(), selection, area);
+        painter, origin, m_control.selectionStart(), m_control.selectionEnd(), selection, area);
     const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
     if (m_caretShown && hasFocus() && m_preedit.caretVisible)
         m_layout.drawCaret(painter, origin, caretWidth);
@@ -91,7 +91,7 @@ QRect TextBoxWidget::characterRect(int position) const
     arrange();
     const QPointF origin = textOrigin();
     const qreal left = m_layout.viewX(position);
-    const qreal right = m_layout.viewX(m_model.nextCharacter(position));
+    const qreal right = m_layout.viewX(m_control.nextCharacter(position));
     return QRectF(textRect().x() + std::min(left, right), origin.y(), std::abs(right - left),
         m_layout.height())
         .toAlignedRect();
@@ -133,7 +133,7 @@ void TextBoxWidget::focusInEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
             || reason == Qt::ShortcutFocusReason)
-        && !m_model.hasSelection())
+        && !m_control.hasSelection())
         selectAll();
     restartBlinking();
     update();

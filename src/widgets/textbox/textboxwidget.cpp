@@ -22,97 +22,50 @@ TextBoxWidget::TextBoxWidget(QWidget* parent)
     m_layout.setFont(font());
 }
 
-void TextBoxWidget::setKeyFilter(KeyFilter filter)
+void TextBoxWidget::setCharacterFilter(TextBoxControl::CharacterFilter filter)
 {
-    m_keyFilter = std::move(filter);
-}
-
-bool TextBoxWidget::raiseKeyPress(std::int16_t& keyAscii) const
-{
-    m_keyFilter(keyAscii);
-    return keyAscii != 0;
-}
-
-QString TextBoxWidget::filtered(const QString& text) const
-{
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        auto keyAscii = static_cast<std::int16_t>(c.unicode());
-        if (raiseKeyPress(keyAscii))
-            kept.append(QChar(static_cast<char16_t>(keyAscii)));
-    }
-    return kept;
+    m_control.setFilter(std::move(filter));
 }
 
 void TextBoxWidget::setText(const QString& text)
 {
-    QString result = text;
-    if (m_keyFilter && !m_programWrite) {
-        // A whole new text replaces one run of the old one: what lies between their common
-        // prefix and suffix is what it inserts, and only that is filtered.
-        const QString& before = m_model.text();
-        const qsizetype shorter = std::min(before.size(), text.size());
-        qsizetype prefix = 0;
-        while (prefix < shorter && before[prefix] == text[prefix])
-            ++prefix;
-        qsizetype suffix = 0;
-        while (suffix < shorter - prefix
-            && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-            ++suffix;
-        const QString inserted = text.sliced(prefix, text.size() - suffix - prefix);
-        const QString kept = filtered(inserted);
-        // As with a typed key, an insertion whose characters are all discarded changes nothing.
-        result = kept.isEmpty() && !inserted.isEmpty()
-            ? before
-            : text.first(prefix) + kept + text.last(suffix);
-    }
-    if (result == m_model.text()) {
-        m_model.reset(result);
-        noteCursorMoved(false);
-        return;
-    }
-    noteChange(m_model.reset(result));
+    noteEdit(m_control.setText(text), m_control.hasSelection());
 }
 
-void TextBoxWidget::setProgramText(const QString& text)
+void TextBoxWidget::setTextFromUser(const QString& text)
 {
-    const bool outer = std::exchange(m_programWrite, true);
-    setText(text);
-    m_programWrite = outer;
+    const bool hadSelection = m_control.hasSelection();
+    noteEdit(m_control.setTextFromUser(text), hadSelection);
 }
 
-bool TextBoxWidget::insertFiltered(qsizetype from, qsizetype to, const QString& text, EditKind kind)
+void TextBoxWidget::edit(qsizetype from, qsizetype to, const QString& text, EditKind kind)
 {
-    if (!m_keyFilter) {
-        applyEdit(from, to, text, kind);
-        return true;
-    }
-    const QString kept = filtered(text);
-    if (kept.isEmpty() && !text.isEmpty())
-        return false;
-    applyEdit(from, to, kept, kind);
-    return true;
+    const bool hadSelection = m_control.hasSelection();
+    noteEdit(m_control.edit(from, to, text, kind), hadSelection);
 }
 
-void TextBoxWidget::applyEdit(qsizetype from, qsizetype to, const QString& text, EditKind kind)
+void TextBoxWidget::edit(qsizetype removeFrom, qsizetype removeTo, qsizetype from, qsizetype to,
+    const QString& text, EditKind kind)
 {
-    if (from == to && text.isEmpty()) {
-        moveCursor(from, false);
-        return;
-    }
-    noteChange(m_model.replace(from, to, text, kind));
+    const bool hadSelection = m_control.hasSelection();
+    noteEdit(m_control.removeAndReplace(removeFrom, removeTo, from, to, text, kind), hadSelection);
 }
 
-void TextBoxWidget::noteChange(const TextBoxModel::Change& change)
+void TextBoxWidget::noteEdit(const std::optional<TextBoxControl::Change>& change, bool hadSelection)
+{
+    if (change)
+        noteChange(*change);
+    else
+        noteCursorMoved(hadSelection || m_control.hasSelection());
+}
+
+void TextBoxWidget::noteChange(const TextBoxControl::Change& change)
 {
     m_layout.textChanged(change.position, change.removed.size(), change.inserted);
-    const QString& now = m_model.text();
-    const bool differs = change.removed.size() != change.inserted
-        || QStringView(now).sliced(change.position, change.inserted) != change.removed;
+    const QString inserted = m_control.slice(change.position, change.inserted);
+    const bool differs = inserted != change.removed;
     if (QAccessible::isActive()) {
         const auto position = static_cast<int>(change.position);
-        const QString inserted = now.sliced(change.position, change.inserted);
         if (change.removed.isEmpty()) {
             QAccessibleTextInsertEvent event(this, position, inserted);
             QAccessible::updateAccessibility(&event);
@@ -131,8 +84,8 @@ void TextBoxWidget::noteChange(const TextBoxModel::Change& change)
 
 void TextBoxWidget::moveCursor(qsizetype position, bool mark)
 {
-    const bool hadSelection = m_model.hasSelection();
-    m_model.moveCursor(position, mark);
+    const bool hadSelection = m_control.hasSelection();
+    m_control.moveCursor(position, mark);
     noteCursorMoved(mark || hadSelection);
 }
 
@@ -163,35 +116,36 @@ void TextBoxWidget::setCursorPosition(int position)
 
 int TextBoxWidget::selectionStart() const
 {
-    return m_model.hasSelection() ? static_cast<int>(m_model.selectionStart()) : -1;
+    return m_control.hasSelection() ? static_cast<int>(m_control.selectionStart()) : -1;
 }
 
 int TextBoxWidget::selectionLength() const
 {
-    return static_cast<int>(m_model.selectionEnd() - m_model.selectionStart());
+    return static_cast<int>(m_control.selectionEnd() - m_control.selectionStart());
 }
 
 void TextBoxWidget::setSelection(int start, int length)
 {
-    if (start < 0 || start > m_model.size())
+    if (start < 0 || start > m_control.size())
         return;
     if (length == 0) {
         moveCursor(start, false);
         return;
     }
-    m_model.select(start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_model.size()));
+    m_control.select(
+        start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_control.size()));
     noteCursorMoved(true);
 }
 
 void TextBoxWidget::selectAll()
 {
-    m_model.select(0, m_model.size());
+    m_control.select(0, m_control.size());
     noteCursorMoved(true);
 }
 
 void TextBoxWidget::deselect()
 {
-    moveCursor(m_model.cursor(), false);
+    moveCursor(m_control.cursor(), false);
 }
 
 void TextBoxWidget::home(bool mark)
@@ -201,38 +155,31 @@ void TextBoxWidget::home(bool mark)
 
 void TextBoxWidget::end(bool mark)
 {
-    moveCursor(m_model.size(), mark);
-}
-
-void TextBoxWidget::insert(const QString& text)
-{
-    insertFiltered(m_model.selectionStart(), m_model.selectionEnd(), text, EditKind::Other);
+    moveCursor(m_control.size(), mark);
 }
 
 void TextBoxWidget::undo()
 {
-    if (m_model.canUndo())
-        noteChange(m_model.undo());
+    noteEdit(m_control.undo(), m_control.hasSelection());
 }
 
 void TextBoxWidget::redo()
 {
-    if (m_model.canRedo())
-        noteChange(m_model.redo());
+    noteEdit(m_control.redo(), m_control.hasSelection());
 }
 
 void TextBoxWidget::copy() const
 {
-    if (m_model.hasSelection())
-        QGuiApplication::clipboard()->setText(m_model.selectedText());
+    if (m_control.hasSelection())
+        QGuiApplication::clipboard()->setText(m_control.selectedText());
 }
 
 void TextBoxWidget::cut()
 {
-    if (!m_model.hasSelection())
+    if (!m_control.hasSelection())
         return;
     copy();
-    deleteSelection();
+    edit(m_control.selectionStart(), m_control.selectionEnd(), {}, EditKind::Remove);
 }
 
 void TextBoxWidget::paste()
@@ -243,45 +190,49 @@ void TextBoxWidget::paste()
 void TextBoxWidget::pasteFrom(QClipboard::Mode mode)
 {
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (clip.isEmpty() && !m_model.hasSelection())
+    if (clip.isEmpty() && !m_control.hasSelection())
         return;
-    m_model.separate();
-    insertFiltered(m_model.selectionStart(), m_model.selectionEnd(), clip, EditKind::Other);
-    m_model.separate();
+    edit(m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste);
 }
 
 void TextBoxWidget::deleteSelection()
 {
-    if (m_model.hasSelection())
-        applyEdit(m_model.selectionStart(), m_model.selectionEnd(), {}, EditKind::Other);
+    if (m_control.hasSelection())
+        edit(m_control.selectionStart(), m_control.selectionEnd(), {}, EditKind::Remove);
+}
+
+void TextBoxWidget::deleteTo(qsizetype position)
+{
+    // The selection, if any, else the run between the caret and position.
+    if (m_control.hasSelection())
+        deleteSelection();
+    else
+        edit(std::min(position, m_control.cursor()), std::max(position, m_control.cursor()), {},
+            EditKind::Remove);
 }
 
 void TextBoxWidget::del()
 {
-    if (m_model.hasSelection()) {
+    if (m_control.hasSelection()) {
         deleteSelection();
         return;
     }
-    const qsizetype cursor = m_model.cursor();
-    if (cursor < m_model.size())
-        applyEdit(cursor, m_model.nextCharacter(cursor), {}, EditKind::Delete);
+    const qsizetype cursor = m_control.cursor();
+    if (cursor < m_control.size())
+        edit(cursor, m_control.nextCharacter(cursor), {}, EditKind::Delete);
 }
 
 void TextBoxWidget::backspace()
 {
-    if (m_model.hasSelection()) {
+    if (m_control.hasSelection()) {
         deleteSelection();
         return;
     }
-    const qsizetype cursor = m_model.cursor();
+    const qsizetype cursor = m_control.cursor();
     if (cursor == 0)
         return;
-    // One character back, a surrogate pair as one, as a line edit's Backspace does.
-    const QString& text = m_model.text();
-    qsizetype from = cursor - 1;
-    if (from > 0 && text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
-        --from;
-    applyEdit(from, cursor, {}, EditKind::Backspace);
+    // One code point back, as a line edit's Backspace does.
+    edit(m_control.previousCodePoint(cursor), cursor, {}, EditKind::Backspace);
 }
 
 } // namespace tavendro

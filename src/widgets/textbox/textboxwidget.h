@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "textboxcontrol.h"
 #include "textboxlayout.h"
-#include "textboxmodel.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QPoint>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
 
 class QMenu;
 class QStyleOptionFrame;
@@ -18,28 +16,35 @@ namespace tavendro {
 
 // A single-line text box with no length limit that shapes and draws only the part of its text
 // around what shows, so typing, painting and the caret's blink cost the same at any length.
-// Given a key filter, every character that any edit inserts (typing, paste, middle click, drop,
-// input method, accessibility) passes through it first, and only the characters it keeps are
-// inserted; Ctrl shortcuts are off so that none can bypass it.
+// Its editing rules live in TextBoxControl; this class turns events into calls on it and draws it.
+// Given a character filter, every character that any edit inserts (typing, paste, middle click,
+// drop, input method, accessibility) passes through it first, and only the characters it keeps
+// are inserted; Ctrl shortcuts are off so that none can bypass it.
 class TextBoxWidget : public QWidget {
     Q_OBJECT
 
 public:
-    using KeyFilter = std::function<void(std::int16_t& keyAscii)>;
+    using EditKind = TextBoxControl::EditKind;
 
     explicit TextBoxWidget(QWidget* parent = nullptr);
 
-    void setKeyFilter(KeyFilter filter);
-    QString text() const { return m_model.text(); }
-    // A user's replacement of the whole text: filtered as an insertion is; the history goes.
+    void setCharacterFilter(TextBoxControl::CharacterFilter filter);
+    const TextBoxControl& control() const { return m_control; }
+    QString text() const { return m_control.text(); }
+    // A write by the program itself: not filtered, the history forgotten; raises changed().
     void setText(const QString& text);
-    // A write by the program itself: not filtered, but still raises changed().
-    void setProgramText(const QString& text);
+    // A user's replacement of the whole text: filtered as an insertion is, one undo step.
+    void setTextFromUser(const QString& text);
+    // Replaces [from, to) as a user's edit of the given kind (see TextBoxControl::edit).
+    void edit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
+    // Removes [removeFrom, removeTo) and replaces [from, to) of what is left, as one edit.
+    void edit(qsizetype removeFrom, qsizetype removeTo, qsizetype from, qsizetype to,
+        const QString& text, EditKind kind);
 
-    int cursorPosition() const { return static_cast<int>(m_model.cursor()); }
+    int cursorPosition() const { return static_cast<int>(m_control.cursor()); }
     void setCursorPosition(int position);
-    bool hasSelectedText() const { return m_model.hasSelection(); }
-    QString selectedText() const { return m_model.selectedText(); }
+    bool hasSelectedText() const { return m_control.hasSelection(); }
+    QString selectedText() const { return m_control.selectedText(); }
     int selectionStart() const;
     int selectionLength() const;
     // As a line edit's: a negative length selects backwards from start.
@@ -48,10 +53,6 @@ public:
     void deselect();
     void home(bool mark);
     void end(bool mark);
-    bool isUndoAvailable() const { return m_model.canUndo(); }
-    bool isRedoAvailable() const { return m_model.canRedo(); }
-    // Inserts at the caret as typing does, over the selection.
-    void insert(const QString& text);
 
     // Characters shaped for display since the box was made: what painting and editing cost.
     qsizetype charactersLaidOut() const { return m_layout.charactersLaidOut(); }
@@ -99,18 +100,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    using EditKind = TextBoxModel::EditKind;
-
     // Editing, in textboxwidget.cpp.
-    bool insertFiltered(qsizetype from, qsizetype to, const QString& text, EditKind kind);
-    void applyEdit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
-    void noteChange(const TextBoxModel::Change& change);
+    void noteEdit(const std::optional<TextBoxControl::Change>& change, bool hadSelection);
+    void noteChange(const TextBoxControl::Change& change);
     void moveCursor(qsizetype position, bool mark);
     void noteCursorMoved(bool selectionChanged);
-    QString filtered(const QString& text) const;
-    bool raiseKeyPress(std::int16_t& keyAscii) const;
     void pasteFrom(QClipboard::Mode mode);
     void deleteSelection();
+    void deleteTo(qsizetype position);
 
     // Keys, in textboxkeys.cpp.
     void ctrlKeyPress(QKeyEvent* event);
@@ -120,7 +117,7 @@ private:
     bool isEditingShortcut(QKeyEvent* event) const;
 
     // Input methods, in textboxinput.cpp.
-    bool commitInputMethod(QInputMethodEvent* event);
+    void commitInputMethod(QInputMethodEvent* event);
     void composeInputMethod(QInputMethodEvent* event);
     std::pair<qsizetype, qsizetype> surroundingRange() const;
 
@@ -136,11 +133,9 @@ private:
     QMenu* createContextMenu();
     void startDrag();
 
-    TextBoxModel m_model;
+    TextBoxControl m_control;
     mutable TextBoxLayout m_layout;
     Preedit m_preedit;
-    KeyFilter m_keyFilter;
-    bool m_programWrite = false;
     bool m_caretShown = false;
     QBasicTimer m_blinkTimer;
     QBasicTimer m_tripleClickTimer;

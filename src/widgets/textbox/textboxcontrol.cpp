@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#include "textboxcontrol.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavendro {
+
+QString TextBoxControl::filtered(const QString& text) const
+{
+    if (!m_filter)
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (const QChar result = m_filter(c); !result.isNull())
+            kept.append(result);
+    }
+    return kept;
+}
+
+bool TextBoxControl::keepsCharacter(QChar character) const
+{
+    return !m_filter || !m_filter(character).isNull();
+}
+
+QString TextBoxControl::selectedText() const
+{
+    return slice(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void TextBoxControl::moveCursor(qsizetype position, bool keepAnchor)
+{
+    position = std::clamp<qsizetype>(position, 0, size());
+    if (position != m_cursor)
+        separate();
+    m_cursor = position;
+    if (!keepAnchor)
+        m_anchor = position;
+}
+
+void TextBoxControl::select(qsizetype anchor, qsizetype cursor)
+{
+    separate();
+    m_anchor = std::clamp<qsizetype>(anchor, 0, size());
+    m_cursor = std::clamp<qsizetype>(cursor, 0, size());
+}
+
+bool TextBoxControl::joinsLastStep(
+    qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const
+{
+    if (!m_joinable || m_undo.empty() || !joins(kind) || m_undo.back().kind != kind)
+        return false;
+    const Step& last = m_undo.back();
+    switch (kind) {
+    case EditKind::Typing:
+        return from == to && from == last.position + last.insertedLength;
+    case EditKind::Backspace:
+        return inserted == 0 && to == last.position;
+    case EditKind::Delete:
+        return inserted == 0 && from == last.position;
+    default:
+        return false;
+    }
+}
+
+TextBoxControl::Change TextBoxControl::apply(qsizetype from, qsizetype to, const QString& text)
+{
+    Change change { from, m_text.sliced(from, to - from), text.size() };
+    if (m_text.isDetached()) {
+        m_text.replace(from, to - from, text);
+    } else {
+        // Shared text (the program keeps a copy) would be copied whole and then shifted: build
+        // the new text in one pass instead.
+        const QStringView old(m_text);
+        QString replaced;
+        replaced.reserve(old.size() - (to - from) + text.size());
+        replaced.append(old.first(from)).append(text).append(old.sliced(to));
+        m_text = std::move(replaced);
+    }
+    m_cursor = m_anchor = from + text.size();
+    return change;
+}
+
+void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizetype anchorBefore,
+    EditKind kind, bool joined)
+{
+    m_redo.clear();
+    if (!joined) {
+        m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
+            anchorBefore, kind });
+    } else if (Step& last = m_undo.back(); kind == EditKind::Typing) {
+        last.insertedLength += change.inserted;
+    } else if (kind == EditKind::Backspace) {
+        last.position = change.position;
+        last.removed.prepend(change.removed);
+    } else {
+        last.removed += change.removed;
+    }
+    m_joinable = joins(kind);
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::edit(
+    qsizetype from, qsizetype to, const QString& text, EditKind kind)
+{
+    from = std::clamp<qsizetype>(from, 0, size());
+    to = std::clamp<qsizetype>(to, from, size());
+    const QString kept = filtered(text);
+    if (kept.isEmpty() && !text.isEmpty())
+        return std::nullopt;
+    return editFiltered(from, to, kept, kind);
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::editFiltered(
+    qsizetype from, qsizetype to, const QString& kept, EditKind kind)
+{
+    if (from == to && kept.isEmpty()) {
+        moveCursor(from, false);
+        return std::nullopt;
+    }
+    const bool joined = joinsLastStep(from, to, kept.size(), kind);
+    const qsizetype cursorBefore = m_cursor;
+    const qsizetype anchorBefore = m_anchor;
+    Change change = apply(from, to, kept);
+    // A line edit's accessible edits set its whole text, which leaves the caret at the end.
+    if (kind == EditKind::Accessibility)
+        m_cursor = m_anchor = size();
+    record(change, cursorBefore, anchorBefore, kind, joined);
+    return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype removeFrom,
+    qsizetype removeTo, qsizetype from, qsizetype to, const QString& text, EditKind kind)
+{
+    removeFrom = std::clamp<qsizetype>(removeFrom, 0, size());
+    removeTo = std::clamp<qsizetype>(removeTo, removeFrom, size());
+    const qsizetype removed = removeTo - removeFrom;
+    from = std::clamp<qsizetype>(from, 0, size() - removed);
+    to = std::clamp<qsizetype>(to, from, size() - removed);
+    const QString kept = filtered(text);
+    if (kept.isEmpty() && !text.isEmpty())
+        return std::nullopt;
+    // Where the replacement lies in the text as it is, the removal still in it.
+    const auto original = [&](qsizetype at) { return at <= removeFrom ? at : at + removed; };
+    if (removed == 0)
+        return from == to && kept.isEmpty() ? std::nullopt : editFiltered(from, to, kept, kind);
+    const qsizetype first = std::min(removeFrom, original(from));
+    const qsizetype last = std::max(removeTo, original(to));
+    QString span = slice(first, last - first);
+    if (original(from) >= removeTo) {
+        span.replace(original(from) - first, to - from, kept);
+        span.remove(removeFrom - first, removed);
+    } else {
+        span.remove(removeFrom - first, removed);
+        span.replace(from - first, to - from, kept);
+    }
+    auto change = editFiltered(first, last, span, kind);
+    // The caret goes after what was inserted, not after the whole run.
+    m_cursor = m_anchor = from + kept.size();
+    return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::setText(const QString& text)
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_joinable = false;
+    if (text == m_text) {
+        m_cursor = m_anchor = size();
+        return std::nullopt;
+    }
+    Change change { 0, std::exchange(m_text, text), text.size() };
+    m_cursor = m_anchor = size();
+    return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::setTextFromUser(const QString& text)
+{
+    // A whole new text replaces one run of the old one: what lies between their common prefix
+    // and suffix.
+    const qsizetype shorter = std::min(size(), text.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && m_text[prefix] == text[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (
+        suffix < shorter - prefix && m_text[size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    if (prefix == size() && prefix == text.size())
+        return std::nullopt;
+    separate();
+    auto change = edit(prefix, size() - suffix, text.sliced(prefix, text.size() - suffix - prefix),
+        EditKind::Accessibility);
+    separate();
+    return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::undo()
+{
+    if (m_undo.empty())
+        return std::nullopt;
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    step.inserted = m_text.sliced(step.position, step.insertedLength);
+    Change change = apply(step.position, step.position + step.insertedLength, step.removed);
+    m_cursor = step.cursorBefore;
+    m_anchor = step.anchorBefore;
+    m_redo.push_back(std::move(step));
+    m_joinable = false;
+    return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::redo()
+{
+    if (m_redo.empty())
+        return std::nullopt;
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
+    step.inserted.clear();
+    m_undo.push_back(std::move(step));
+    m_joinable = false;
+    return change;
+}
+
+} // namespace tavendro
