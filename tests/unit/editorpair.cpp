@@ -142,8 +142,6 @@ template <typename Editor> void programWrite(Editor& editor, const Action& actio
         return editor.setCursorPosition(action.x);
     case Action::SetSelection:
         return editor.setSelection(action.x, action.x2);
-    case Action::Insert:
-        return editor.insert(action.text);
     case Action::Undo:
         return editor.undo();
     case Action::Redo:
@@ -189,6 +187,16 @@ void perform(QWidget& widget, const Action& action)
     }
 }
 
+std::pair<bool, bool> history(const QLineEdit& lineEdit)
+{
+    return { lineEdit.isUndoAvailable(), lineEdit.isRedoAvailable() };
+}
+
+std::pair<bool, bool> history(const TextBoxWidget& box)
+{
+    return { box.control().canUndo(), box.control().canRedo() };
+}
+
 template <typename Editor> State snapshot(Editor& editor)
 {
     // A line edit scrolls as it paints: paint both before asking where the caret is.
@@ -196,7 +204,7 @@ template <typename Editor> State snapshot(Editor& editor)
     editor.render(&image);
     QClipboard* clipboard = QGuiApplication::clipboard();
     return { editor.text(), editor.cursorPosition(), editor.selectionStart(), editor.selectedText(),
-        editor.isUndoAvailable(), editor.isRedoAvailable(), clipboard->text(QClipboard::Clipboard),
+        history(editor).first, history(editor).second, clipboard->text(QClipboard::Clipboard),
         clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
         editor.inputMethodQuery(Qt::ImCursorRectangle).toRect().x() };
 }

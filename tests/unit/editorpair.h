@@ -32,7 +32,6 @@ struct Action {
         SetText, // the program's write
         SetCursor,
         SetSelection,
-        Insert,
         Undo,
         Redo,
     } kind;

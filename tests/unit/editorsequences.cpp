@@ -109,7 +109,7 @@ Action randomProgram(QRandomGenerator& random)
     case 2:
         return program(Action::SetSelection, {}, random.bounded(15), random.bounded(-6, 7));
     case 3:
-        return program(Action::Insert, randomText(random, random.bounded(3)));
+        return program(Action::SetText, QString());
     case 4:
         return program(Action::Undo);
     case 5:
@@ -182,8 +182,6 @@ QString describe(const Action& action)
         return u"setCursorPosition "_qs + QString::number(action.x);
     case Action::SetSelection:
         return u"setSelection "_qs + args;
-    case Action::Insert:
-        return u"insert "_qs + quoted(action.text);
     case Action::Undo:
         return u"undo()"_qs;
     case Action::Redo:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "formfixture.h"
-#include "window/colourconversion.h"
 #include "widgets/frametimer.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/colourconversion.h"
 
 #include <QApplication>
 #include <QCheckBox>
