@@ -56,8 +56,10 @@ void TextBoxLayout::textChanged(qsizetype position, qsizetype removed, qsizetype
     };
     shift(m_first, false);
     shift(m_last, true);
-    if (m_leftPosition >= 0)
-        shift(m_leftPosition, false);
+    // An edit at or before the character at the left edge leaves the scroll where it was, as a
+    // line edit's; the character no longer marks it.
+    if (position <= m_leftPosition)
+        m_leftPosition = -1;
     m_valid = false;
 }
 
@@ -106,6 +108,7 @@ void TextBoxLayout::placeWindow(const TextBoxControl& text, qsizetype cursor)
         --m_first;
     if (m_last < size && text.at(m_last).isLowSurrogate())
         ++m_last;
+    m_windowMoved = true;
 }
 
 void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
@@ -155,29 +158,32 @@ qsizetype TextBoxLayout::textPosition(qsizetype layoutPosition) const
 
 void TextBoxLayout::scrollToCaret(qsizetype textSize)
 {
+    // Whole pixels, by the rules of Qt 6.4's QLineEdit::paintEvent: the scroll stays where it
+    // was (an edit does not move it) until the caret leaves the view or the text's end leaves
+    // space. Only when the window moves is it carried over, on the character at the left edge.
     const QTextLine line = m_layout.lineAt(0);
     m_caretX = line.cursorToX(static_cast<int>(layoutPosition(m_cursor) + m_preeditCursor));
     const bool leftEnd = m_rightToLeft ? m_last == textSize : m_first == 0;
     const bool rightEnd = m_rightToLeft ? m_first == 0 : m_last == textSize;
-    const qreal view = m_viewWidth;
-    const qreal widthUsed = m_width + 1;
-    qreal scroll;
-    if (leftEnd && rightEnd && widthUsed <= view) {
-        scroll = m_rightToLeft ? widthUsed - view + 1 : 0;
-    } else {
-        const bool leftKnown = m_leftPosition >= m_first && m_leftPosition <= m_last;
-        scroll = leftKnown
-            ? line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset
-            : m_caretX - view + 1;
-        if (m_caretX - scroll >= view)
-            scroll = m_caretX - view + 1;
-        else if (m_caretX < scroll)
-            scroll = m_caretX;
-        if (rightEnd && widthUsed - scroll < view)
-            scroll = widthUsed - view + 1;
-        if (leftEnd && scroll < 0)
-            scroll = 0;
+    const int view = m_viewWidth;
+    const int caret = qRound(m_caretX);
+    const int widthUsed = qRound(m_width) + 1;
+    int scroll = qRound(m_scroll);
+    if (m_windowMoved && m_leftPosition >= m_first && m_leftPosition <= m_last) {
+        scroll = qRound(
+            line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset);
     }
+    m_windowMoved = false;
+    if (leftEnd && rightEnd && widthUsed <= view)
+        scroll = m_rightToLeft ? widthUsed - view + 1 : 0;
+    else if (caret - scroll >= view)
+        scroll = caret - view + 1;
+    else if (caret - scroll < 0 && scroll < widthUsed)
+        scroll = caret;
+    else if (rightEnd && widthUsed - scroll < view)
+        scroll = widthUsed - view + 1;
+    else if (leftEnd)
+        scroll = std::max(0, scroll);
     m_scroll = scroll;
     m_leftPosition = textPosition(line.xToCursor(scroll, QTextLine::CursorOnCharacter));
     m_leftOffset = scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));

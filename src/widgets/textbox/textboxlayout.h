@@ -78,6 +78,7 @@ private:
     qreal m_scroll = 0; // x of the line at the view's left edge
     qreal m_ascent = 0;
     qreal m_height = 0;
+    bool m_windowMoved = false;
     qsizetype m_leftPosition = -1; // the character at the view's left edge, to keep it there
     qreal m_leftOffset = 0;
     qsizetype m_charactersLaidOut = 0;

@@ -113,7 +113,12 @@ private:
     void ctrlKeyPress(QKeyEvent* event);
     void typedKeyPress(QKeyEvent* event);
     bool editingKeyPress(QKeyEvent* event);
+    bool shortcutKeyPress(QKeyEvent* event);
     bool movementKeyPress(QKeyEvent* event);
+    bool deletionKeyPress(QKeyEvent* event);
+    qsizetype characterStep(int direction) const;
+    qsizetype wordStep(int direction) const;
+    static bool isWindowsKeyboardScheme();
     bool isEditingShortcut(QKeyEvent* event) const;
 
     // Input methods, in textboxinput.cpp.
