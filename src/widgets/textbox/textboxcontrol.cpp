@@ -49,12 +49,20 @@ void TextBoxControl::select(qsizetype anchor, qsizetype cursor)
 bool TextBoxControl::joinsLastStep(
     qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const
 {
-    if (!m_joinable || m_undo.empty() || !joins(kind) || m_undo.back().kind != kind)
+    if (!m_joinable || m_undo.empty() || !joins(kind))
         return false;
+    // As a line edit's undo history: typed and composed text join, and the first typing,
+    // Backspace or Delete straight after a selection's removal joins that removal.
     const Step& last = m_undo.back();
+    const bool inserting = kind == EditKind::Typing || kind == EditKind::InputMethod;
+    const bool afterRemoval = last.kind == EditKind::Remove && last.insertedLength == 0;
+    const bool afterInsertion = last.kind == EditKind::Typing || last.kind == EditKind::InputMethod;
+    if (inserting)
+        return (afterRemoval || afterInsertion) && from == to
+            && from == last.position + last.insertedLength;
+    if (!afterRemoval && last.kind != kind)
+        return false;
     switch (kind) {
-    case EditKind::Typing:
-        return from == to && from == last.position + last.insertedLength;
     case EditKind::Backspace:
         return inserted == 0 && to == last.position;
     case EditKind::Delete:
@@ -89,15 +97,18 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
     if (!joined) {
         m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
             anchorBefore, kind });
-    } else if (Step& last = m_undo.back(); kind == EditKind::Typing) {
+    } else if (Step& last = m_undo.back(); change.inserted > 0) {
         last.insertedLength += change.inserted;
+        last.kind = kind;
     } else if (kind == EditKind::Backspace) {
         last.position = change.position;
         last.removed.prepend(change.removed);
+        last.kind = kind;
     } else {
         last.removed += change.removed;
+        last.kind = kind;
     }
-    m_joinable = joins(kind);
+    m_joinable = joins(kind) || kind == EditKind::Remove;
 }
 
 std::optional<TextBoxControl::Change> TextBoxControl::edit(

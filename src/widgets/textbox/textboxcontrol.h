@@ -60,9 +60,10 @@ public:
 
     // The one range edit: replaces [from, to) by text and leaves the caret after it. Unless it is
     // the program's, the text is filtered first, and an insertion whose every character the
-    // filter drops changes nothing. Typing, Backspace and Delete join the previous edit of their
-    // kind into one undo step while nothing separates them; every other kind is a step of its
-    // own. Returns what changed, or nothing when the text stays as it was.
+    // filter drops changes nothing. Typing and input-method text, Backspace and Delete join the
+    // previous edit of their kind into one undo step while nothing separates them, and the first
+    // of them after a removal joins it, as a line edit's history does; every other kind is a
+    // step of its own. Returns what changed, or nothing when the text stays as it was.
     std::optional<Change> edit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     // Removes [removeFrom, removeTo) and replaces [from, to), counted in the text without that
     // removal, by text: one edit over the run that spans both, with only text filtered.
@@ -109,7 +110,8 @@ private:
 
     static bool joins(EditKind kind)
     {
-        return kind == EditKind::Typing || kind == EditKind::Backspace || kind == EditKind::Delete;
+        return kind == EditKind::Typing || kind == EditKind::Backspace || kind == EditKind::Delete
+            || kind == EditKind::InputMethod;
     }
     bool joinsLastStep(qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const;
     void record(const Change& change, qsizetype cursorBefore, qsizetype anchorBefore, EditKind kind,

@@ -41,12 +41,27 @@ void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event)
 
 void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
 {
-    // The selection goes, and the replacement counts from the caret at its start: one edit of
-    // the run from the first to the last of them, which the input method's reach bounds.
+    // As Qt 6.4's QWidgetLineControl::processInputMethodEvent: the selection goes, then the
+    // replacement, counted from the caret that leaves, and the commit takes its place; one edit
+    // of the run from the first to the last of them, which the input method's reach bounds.
+    const QString& commit = event->commitString();
     const qsizetype start = m_control.selectionStart();
-    const qsizetype from = start + event->replacementStart();
-    edit(start, m_control.selectionEnd(), from, from + event->replacementLength(),
-        event->commitString(), EditKind::InputMethod);
+    const qsizetype rest = m_control.size() - (m_control.selectionEnd() - start);
+    const qsizetype caret = m_control.hasSelection() ? start : m_control.cursor();
+    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, rest);
+    qsizetype to = from + event->replacementLength();
+    // A replacement that runs past the end replaces nothing, as the line edit's.
+    if (to > rest)
+        to = from;
+    edit(start, m_control.selectionEnd(), from, to, commit, EditKind::InputMethod);
+    if (commit.isEmpty()) {
+        // An empty commit leaves the caret where it was, less what went before it.
+        qsizetype at = caret;
+        if (event->replacementStart() <= 0)
+            at -= std::min<qsizetype>(-event->replacementStart(), to - from);
+        m_control.moveCursor(std::clamp<qsizetype>(at, 0, m_control.size()), false);
+        noteCursorMoved(false);
+    }
 }
 
 void TextBoxWidget::composeInputMethod(QInputMethodEvent* event)

@@ -122,11 +122,11 @@ bool TextBoxWidget::shortcutKeyPress(QKeyEvent* event)
         cut();
     } else if (event == QKeySequence::DeleteEndOfLine) {
         // Ctrl+K: the rest of the line goes onto the clipboard.
-        m_control.select(m_control.cursor(), m_control.size());
+        select(m_control.cursor(), m_control.size());
         copy();
         deleteSelection();
     } else if (event == QKeySequence::DeleteCompleteLine) {
-        m_control.select(0, m_control.size());
+        select(0, m_control.size());
         copy();
         deleteSelection();
     } else {
@@ -206,8 +206,8 @@ bool TextBoxWidget::isWindowsKeyboardScheme()
 {
     // The platform's scheme shows in its bindings: only the Windows scheme undoes with
     // Alt+Backspace.
-    static const bool windows = QKeySequence::keyBindings(QKeySequence::Undo).contains(
-        QKeySequence(Qt::AltModifier | Qt::Key_Backspace));
+    static const bool windows = QKeySequence::keyBindings(QKeySequence::Undo)
+                                    .contains(QKeySequence(Qt::AltModifier | Qt::Key_Backspace));
     return windows;
 }
 

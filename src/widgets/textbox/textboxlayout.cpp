@@ -201,9 +201,17 @@ qreal TextBoxLayout::viewX(qsizetype position) const
     return m_layout.lineAt(0).cursorToX(static_cast<int>(layoutPosition(position))) - m_scroll;
 }
 
-qsizetype TextBoxLayout::positionAt(qreal viewX) const
+qsizetype TextBoxLayout::positionAt(qreal viewX, QTextLine::CursorPosition kind) const
 {
-    return textPosition(m_layout.lineAt(0).xToCursor(viewX + m_scroll));
+    return textPosition(m_layout.lineAt(0).xToCursor(viewX + m_scroll, kind));
+}
+
+int TextBoxLayout::preeditOffsetAt(qreal viewX) const
+{
+    if (m_preeditLength == 0)
+        return -1;
+    const qsizetype at = m_layout.lineAt(0).xToCursor(viewX + m_scroll) - (m_cursor - m_first);
+    return at >= 0 && at <= m_preeditLength ? static_cast<int>(at) : -1;
 }
 
 void TextBoxLayout::draw(QPainter& painter, QPointF origin, qsizetype selectionStart,

@@ -40,7 +40,10 @@ public:
     // Positions in the text and x in the view, for text inside the window.
     qreal viewX(qsizetype position) const;
     qreal caretViewX() const { return m_caretX - m_scroll; }
-    qsizetype positionAt(qreal viewX) const;
+    qsizetype positionAt(
+        qreal viewX, QTextLine::CursorPosition kind = QTextLine::CursorBetweenCharacters) const;
+    // Where viewX falls in the preedit, counted in its characters; -1 off it.
+    int preeditOffsetAt(qreal viewX) const;
     qreal ascent() const { return m_ascent; }
     qreal height() const { return m_height; }
     bool isRightToLeft() const { return m_rightToLeft; }

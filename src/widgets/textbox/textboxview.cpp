@@ -97,6 +97,18 @@ QRect TextBoxWidget::characterRect(int position) const
         .toAlignedRect();
 }
 
+qsizetype TextBoxWidget::characterAt(QPoint point) const
+{
+    arrange();
+    return m_layout.positionAt(point.x() - textRect().x(), QTextLine::CursorOnCharacter);
+}
+
+int TextBoxWidget::preeditOffsetAt(QPoint point) const
+{
+    arrange();
+    return m_layout.preeditOffsetAt(point.x() - textRect().x());
+}
+
 int TextBoxWidget::positionAt(QPoint point) const
 {
     arrange();

@@ -82,8 +82,29 @@ void TextBoxWidget::noteChange(const TextBoxControl::Change& change)
         emit changed();
 }
 
+void TextBoxWidget::endComposition()
+{
+    // As a line edit, a caret moved by anything but the input method ends its composition: the
+    // input method commits it if it will, and what it leaves is dropped.
+    if (m_preedit.text.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (m_preedit.text.isEmpty())
+        return;
+    m_preedit = {};
+    m_layout.invalidate();
+}
+
+void TextBoxWidget::select(qsizetype anchor, qsizetype cursor)
+{
+    endComposition();
+    m_control.select(anchor, cursor);
+    noteCursorMoved(true);
+}
+
 void TextBoxWidget::moveCursor(qsizetype position, bool mark)
 {
+    endComposition();
     const bool hadSelection = m_control.hasSelection();
     m_control.moveCursor(position, mark);
     noteCursorMoved(mark || hadSelection);
@@ -132,15 +153,12 @@ void TextBoxWidget::setSelection(int start, int length)
         moveCursor(start, false);
         return;
     }
-    m_control.select(
-        start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_control.size()));
-    noteCursorMoved(true);
+    select(start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_control.size()));
 }
 
 void TextBoxWidget::selectAll()
 {
-    m_control.select(0, m_control.size());
-    noteCursorMoved(true);
+    select(0, m_control.size());
 }
 
 void TextBoxWidget::deselect()

@@ -104,6 +104,8 @@ private:
     void noteEdit(const std::optional<TextBoxControl::Change>& change, bool hadSelection);
     void noteChange(const TextBoxControl::Change& change);
     void moveCursor(qsizetype position, bool mark);
+    void select(qsizetype anchor, qsizetype cursor);
+    void endComposition();
     void noteCursorMoved(bool selectionChanged);
     void pasteFrom(QClipboard::Mode mode);
     void deleteSelection();
@@ -136,6 +138,8 @@ private:
 
     // Pointer and menus, in textboxpointer.cpp.
     QMenu* createContextMenu();
+    qsizetype characterAt(QPoint point) const;
+    int preeditOffsetAt(QPoint point) const;
     void startDrag();
 
     TextBoxControl m_control;
@@ -147,7 +151,6 @@ private:
     QPoint m_tripleClickPoint;
     QPoint m_pressPoint;
     bool m_dragCandidate = false;
-    bool m_selecting = false;
     qsizetype m_dropPosition = -1;
     mutable qsizetype m_surroundingStart = 0;
 };
