@@ -60,6 +60,13 @@ QString keyText(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+// A window paints between the events of a gesture, and a line edit scrolls only as it paints.
+void settle(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image);
+}
+
 void sendMouse(QWidget& widget, QEvent::Type type, int x, Qt::MouseButton button,
     Qt::KeyboardModifiers modifiers = {})
 {
@@ -69,6 +76,7 @@ void sendMouse(QWidget& widget, QEvent::Type type, int x, Qt::MouseButton button
                                                                         : button;
     QMouseEvent event(type, point, widget.mapToGlobal(point), button, buttons, modifiers);
     send(widget, event);
+    settle(widget);
 }
 
 void click(QWidget& widget, int x, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {})
@@ -227,7 +235,7 @@ template <typename Editor> void prepare(Editor& editor)
 
 } // namespace
 
-std::optional<Divergence> runPair(const QList<Action>& actions)
+std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip)
 {
     QLineEdit lineEdit;
     lineEdit.setMaxLength(std::numeric_limits<int>::max());
@@ -239,23 +247,33 @@ std::optional<Divergence> runPair(const QList<Action>& actions)
     start.clipboard = QStringLiteral("clip");
     start.primary = QStringLiteral("prim");
     setClipboards(start);
-    for (int step = -1; step < int(actions.size()); ++step) {
-        State lineEditState = snapshot(lineEdit);
-        if (step >= 0) {
-            const Action& action = actions[step];
-            const bool skipped = action.kind == Action::Drag
-                && (startsDrag(lineEdit, action.x) || startsDrag(box, action.x));
-            if (!skipped)
-                perform(lineEdit, action);
-            const State before = lineEditState;
-            lineEditState = snapshot(lineEdit);
-            setClipboards(before);
-            if (!skipped)
-                perform(box, action);
+    State lineEditState = snapshot(lineEdit);
+    for (int step = 0; step <= int(actions.size()); ++step) {
+        const State boxState = snapshot(box);
+        if (qEnvironmentVariableIsSet("TAVENDRO_PARITY_TRACE")) {
+            qInfo().noquote() << (step > 0 ? describe(actions[step - 1]) : QString()) << "->"
+                              << lineEditState.text << lineEditState.cursor
+                              << lineEditState.selected << "/" << boxState.text << boxState.cursor
+                              << boxState.selected;
         }
-        const QString what = differences(lineEditState, snapshot(box));
+        const QString what = differences(lineEditState, boxState);
         if (!what.isEmpty())
-            return Divergence { step, what };
+            return Divergence { step - 1, what };
+        if (step == int(actions.size()))
+            break;
+        const Action& action = actions[step];
+        const Moment moment { action, lineEditState, !box.preeditText().isEmpty(),
+            box.positionAt(QPoint(action.x, box.height() / 2)) };
+        const bool skipped = (skip && skip(moment))
+            || (action.kind == Action::Drag
+                && (startsDrag(lineEdit, action.x) || startsDrag(box, action.x)));
+        const State before = lineEditState;
+        if (!skipped)
+            perform(lineEdit, action);
+        lineEditState = snapshot(lineEdit);
+        setClipboards(before);
+        if (!skipped)
+            perform(box, action);
     }
     return std::nullopt;
 }

@@ -67,6 +67,17 @@ struct State {
 // The fields that differ, as "field: line edit … / box …"; empty when none does.
 QString differences(const State& lineEdit, const State& box);
 
+// What a kept difference is told of an action about to run on both boxes.
+struct Moment {
+    const Action& action;
+    const State& lineEdit; // the line edit before it; the box agreed with it so far
+    bool composing; // the box shows an input method's composition
+    int boxPosition; // where the action's x lands in the box's text
+};
+
+// True where a kept difference would show: the action is left out on both.
+using Skip = std::function<bool(const Moment&)>;
+
 struct Divergence {
     int step = -1; // index of the action after which they differ; -1 before any
     QString what;
@@ -75,11 +86,11 @@ struct Divergence {
 // Runs a sequence on a fresh pair: both start empty with the same clipboard and primary
 // selection, and each action runs on the line edit, then (with the clipboards as they were) on
 // the box.
-std::optional<Divergence> runPair(const QList<Action>& actions);
+std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip = {});
 
 // The shortest sequence found that still diverges: chunks, then single actions, are dropped
 // while a divergence remains.
-QList<Action> minimise(QList<Action> actions);
+QList<Action> minimise(QList<Action> actions, const Skip& skip = {});
 
 // A sequence of length actions opening with a program write, drawn from every kind above.
 QList<Action> randomSequence(QRandomGenerator& random, int length);

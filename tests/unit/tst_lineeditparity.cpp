@@ -19,6 +19,93 @@ const QStringList kOpenFaults = { u"arrows"_qs, u"kill keys"_qs, u"paste keys"_q
     u"double-click"_qs, u"scrolling"_qs, u"preedit moves"_qs, u"replacement"_qs, u"word steps"_qs,
     u"rendering"_qs, u"primary after keys"_qs };
 
+bool isPointer(const Action& action)
+{
+    switch (action.kind) {
+    case Action::Click:
+    case Action::ShiftClick:
+    case Action::DoubleClick:
+    case Action::TripleClick:
+    case Action::Drag:
+    case Action::MiddleClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The differences the box keeps, where the line edit is plainly at fault or where the length the
+// box allows forces them: each with its reason, where it applies (left out of random runs) and
+// a sequence that shows it (a row that must still diverge).
+struct KeptDifference {
+    const char* name;
+    const char* reason;
+    Skip applies;
+    QList<Action> shows;
+};
+
+const QList<KeptDifference>& keptDifferences()
+{
+    const auto never = [](const Moment&) { return false; };
+    static const QList<KeptDifference> list = {
+        { "direction from the first 4,096 characters",
+            "the line edit reads the whole text for its direction at every key; the box reads "
+            "its start, so a text whose first strong character comes later is left to right",
+            never,
+            { program(Action::SetText, QString(5000, u' ') + u"שלום"_qs), key(Qt::Key_Right) } },
+        { "surrounding text given to input methods",
+            "the box gives an input method 1,024 characters on each side of the caret, not the "
+            "whole text",
+            never, {} },
+        { "Paste in the context menu",
+            "the box enables it by the clipboard's formats without reading a text that may be "
+            "huge",
+            never, {} },
+        { "an input method's replacement outside the text",
+            "the line edit pads the text with spaces or leaves a selection over the commit; the "
+            "box replaces nothing beyond the text",
+            [](const Moment& moment) {
+                const State& before = moment.lineEdit;
+                const int selected = int(before.selected.size());
+                const int caret = selected > 0 ? before.selectionStart : before.cursor;
+                const int from = caret + moment.action.x;
+                return moment.action.kind == Action::Commit
+                    && (from < 0 || from + moment.action.x2 > before.text.size() - selected);
+            },
+            { program(Action::SetText, u"ab"_qs), inputMethod(Action::Commit, u"x"_qs, 1, 3) } },
+        { "a click after a composition",
+            "the line edit counts the preedit's characters as text, so the caret lands that "
+            "many characters further on, even beyond the end",
+            [](const Moment& moment) {
+                return moment.composing && isPointer(moment.action)
+                    && moment.boxPosition >= moment.lineEdit.cursor;
+            },
+            { program(Action::SetText, u"hello world"_qs), key(Qt::Key_Home),
+                inputMethod(Action::Preedit, u"abc"_qs, 3), pointer(Action::Click, 60) } },
+        { "keys and program edits during a composition",
+            "an input method takes the keys while it composes; the line edit's handling of "
+            "edits that reach it anyway leaves the preedit where the caret was",
+            [](const Moment& moment) {
+                const Action::Kind kind = moment.action.kind;
+                return moment.composing
+                    && (kind == Action::Key || kind == Action::Type || kind == Action::SetText
+                        || kind == Action::Undo || kind == Action::Redo);
+            },
+            { program(Action::SetText, u"hello"_qs), inputMethod(Action::Preedit, u"n"_qs, 1),
+                type(u"ab"_qs) } },
+    };
+    return list;
+}
+
+bool keptDifferenceApplies(const Moment& moment)
+{
+    for (const KeptDifference& kept : keptDifferences()) {
+        if (kept.applies(moment))
+            return true;
+    }
+    return false;
+}
+
 int environmentNumber(const char* name, int fallback)
 {
     bool ok = false;
@@ -34,6 +121,8 @@ class LineEditParityTest : public QObject {
 private slots:
     void sequences_data();
     void sequences();
+    void keptDifferencesShow_data();
+    void keptDifferencesShow();
     void randomSequences();
     void pixels_data();
     void pixels();
@@ -121,6 +210,13 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("drag and shift+click select") << QList { set(hello),
         pointer(Action::Drag, 10, 50), pointer(Action::ShiftClick, 70), key(Qt::Key_C, ctrl) }
                                                  << QString();
+    QTest::newRow("Ctrl+Backspace over a selection dragged backwards") << QList {
+        set(u"中文文本，测试。再见"_qs), pointer(Action::Drag, 80, 67), key(Qt::Key_Backspace, ctrl)
+    } << QString();
+    QTest::newRow("setCursorPosition beyond the end is ignored")
+        << QList { type(u"abc"_qs), key(Qt::Key_Home), at(17) } << QString();
+    QTest::newRow("a right-to-left preedit in an empty box")
+        << QList { inputMethod(Action::Preedit, u"ب."_qs, 2) } << QString();
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) }
         << QString();
@@ -140,6 +236,23 @@ void LineEditParityTest::sequences()
     QVERIFY(!divergence);
 }
 
+void LineEditParityTest::keptDifferencesShow_data()
+{
+    QTest::addColumn<QList<Action>>("actions");
+    for (const KeptDifference& kept : keptDifferences()) {
+        if (!kept.shows.isEmpty())
+            QTest::newRow(kept.name) << kept.shows;
+    }
+}
+
+void LineEditParityTest::keptDifferencesShow()
+{
+    // Each kept difference is still there; once the box or the line edit changes, it goes from
+    // the list.
+    QFETCH(QList<Action>, actions);
+    QVERIFY(runPair(actions));
+}
+
 void LineEditParityTest::randomSequences()
 {
     // A fixed seed in the suite; any seed, count, length or time for a longer run.
@@ -157,11 +270,13 @@ void LineEditParityTest::randomSequences()
         const QList<Action> actions = randomSequence(random, length);
         ++sequences;
         events += actions.size();
-        const std::optional<Divergence> divergence = runPair(actions);
+        const std::optional<Divergence> divergence = runPair(actions, keptDifferenceApplies);
         if (!divergence)
             continue;
-        const QList<Action> shortest = minimise(actions.mid(0, divergence->step + 1));
-        const QString report = describe(shortest) + u" -> "_qs + runPair(shortest)->what;
+        const QList<Action> shortest
+            = minimise(actions.mid(0, divergence->step + 1), keptDifferenceApplies);
+        const QString report
+            = describe(shortest) + u" -> "_qs + runPair(shortest, keptDifferenceApplies)->what;
         if (!found.contains(report)) {
             found += report;
             qInfo().noquote() << "divergence" << found.size() << ":" << report;

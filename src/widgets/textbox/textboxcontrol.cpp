@@ -39,9 +39,10 @@ void TextBoxControl::moveCursor(qsizetype position, bool keepAnchor)
         m_anchor = position;
 }
 
-void TextBoxControl::select(qsizetype anchor, qsizetype cursor)
+void TextBoxControl::select(qsizetype anchor, qsizetype cursor, bool separating)
 {
-    separate();
+    if (separating)
+        separate();
     m_anchor = std::clamp<qsizetype>(anchor, 0, size());
     m_cursor = std::clamp<qsizetype>(cursor, 0, size());
 }
@@ -57,9 +58,9 @@ bool TextBoxControl::joinsLastStep(
     const bool inserting = kind == EditKind::Typing || kind == EditKind::InputMethod;
     const bool afterRemoval = last.kind == EditKind::Remove && last.insertedLength == 0;
     const bool afterInsertion = last.kind == EditKind::Typing || last.kind == EditKind::InputMethod;
+    // An input method may insert away from the caret; that joins too, as one span.
     if (inserting)
-        return (afterRemoval || afterInsertion) && from == to
-            && from == last.position + last.insertedLength;
+        return (afterRemoval || afterInsertion) && from == to;
     if (!afterRemoval && last.kind != kind)
         return false;
     switch (kind) {
@@ -98,7 +99,7 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
         m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
             anchorBefore, kind });
     } else if (Step& last = m_undo.back(); change.inserted > 0) {
-        last.insertedLength += change.inserted;
+        joinInsertion(last, change);
         last.kind = kind;
     } else if (kind == EditKind::Backspace) {
         last.position = change.position;
@@ -109,6 +110,25 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
         last.kind = kind;
     }
     m_joinable = joins(kind) || kind == EditKind::Remove;
+}
+
+void TextBoxControl::joinInsertion(Step& last, const Change& change)
+{
+    // The step becomes the span over both edits: what it held before either, and what it holds
+    // now. Between them lies text neither changed.
+    const qsizetype at = change.position;
+    const qsizetype length = change.inserted;
+    if (at < last.position) {
+        last.removed.prepend(slice(at + length, last.position - at));
+        last.insertedLength += last.position + length - at;
+        last.position = at;
+    } else if (at > last.position + last.insertedLength) {
+        const qsizetype gap = at - last.position - last.insertedLength;
+        last.removed += slice(last.position + last.insertedLength, gap);
+        last.insertedLength += gap + length;
+    } else {
+        last.insertedLength += length;
+    }
 }
 
 std::optional<TextBoxControl::Change> TextBoxControl::edit(

@@ -56,7 +56,8 @@ public:
 
     // Moves the caret; with keepAnchor the selection then runs from the anchor to it.
     void moveCursor(qsizetype position, bool keepAnchor);
-    void select(qsizetype anchor, qsizetype cursor);
+    // With separating false, the selection (an input method's) does not end the undo step.
+    void select(qsizetype anchor, qsizetype cursor, bool separating = true);
 
     // The one range edit: replaces [from, to) by text and leaves the caret after it. Unless it is
     // the program's, the text is filtered first, and an insertion whose every character the
@@ -116,6 +117,7 @@ private:
     bool joinsLastStep(qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const;
     void record(const Change& change, qsizetype cursorBefore, qsizetype anchorBefore, EditKind kind,
         bool joined);
+    void joinInsertion(Step& last, const Change& change);
     std::optional<Change> editFiltered(
         qsizetype from, qsizetype to, const QString& kept, EditKind kind);
     Change apply(qsizetype from, qsizetype to, const QString& text);

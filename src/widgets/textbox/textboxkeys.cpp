@@ -173,15 +173,14 @@ bool TextBoxWidget::deletionKeyPress(QKeyEvent* event)
     if (event == QKeySequence::Delete) {
         del();
     } else if (event == QKeySequence::DeleteEndOfWord) {
-        if (!m_control.hasSelection())
-            moveCursor(wordStep(1), true);
-        deleteSelection();
+        // Qt 6.4's word deletes extend the selection, if any, by a word and delete it; with
+        // nothing selected in the end, the character after the caret goes.
+        moveCursor(wordStep(1), true);
+        del();
     } else if (event == QKeySequence::DeleteStartOfWord
         || (ctrl && event->key() == Qt::Key_Backspace)) {
-        // Ctrl with any other modifier and Backspace deletes a word too.
-        if (!m_control.hasSelection() || event != QKeySequence::DeleteStartOfWord)
-            moveCursor(wordStep(-1), true);
-        deleteSelection();
+        moveCursor(wordStep(-1), true);
+        del();
     } else if (!ctrl && event->key() == Qt::Key_Backspace) {
         backspace();
     } else {

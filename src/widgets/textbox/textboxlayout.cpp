@@ -115,7 +115,13 @@ void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
 {
     QString shown = text.slice(m_first, m_last - m_first);
     blankControlCharacters(shown);
-    m_rightToLeft = text.slice(0, std::min(text.size(), kDirectionReach)).isRightToLeft();
+    // As a line edit's: the text's direction aligns it and steers the arrows, while the layout
+    // takes its direction from the text with the preedit in it.
+    QString head = text.slice(0, std::min(text.size(), kDirectionReach));
+    m_textRightToLeft = head.isRightToLeft();
+    if (!preedit.text.isEmpty() && m_cursor <= head.size())
+        head.insert(m_cursor, preedit.text);
+    m_rightToLeft = head.isRightToLeft();
     QTextOption option;
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -175,7 +181,7 @@ void TextBoxLayout::scrollToCaret(qsizetype textSize)
     }
     m_windowMoved = false;
     if (leftEnd && rightEnd && widthUsed <= view)
-        scroll = m_rightToLeft ? widthUsed - view + 1 : 0;
+        scroll = m_textRightToLeft ? widthUsed - view + 1 : 0;
     else if (caret - scroll >= view)
         scroll = caret - view + 1;
     else if (caret - scroll < 0 && scroll < widthUsed)

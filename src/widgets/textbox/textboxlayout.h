@@ -39,14 +39,16 @@ public:
 
     // Positions in the text and x in the view, for text inside the window.
     qreal viewX(qsizetype position) const;
-    qreal caretViewX() const { return m_caretX - m_scroll; }
+    // In whole pixels, as a line edit reports its caret.
+    int caretViewX() const { return qRound(m_caretX) - qRound(m_scroll); }
     qsizetype positionAt(
         qreal viewX, QTextLine::CursorPosition kind = QTextLine::CursorBetweenCharacters) const;
     // Where viewX falls in the preedit, counted in its characters; -1 off it.
     int preeditOffsetAt(qreal viewX) const;
     qreal ascent() const { return m_ascent; }
     qreal height() const { return m_height; }
-    bool isRightToLeft() const { return m_rightToLeft; }
+    // The text's own direction, from its start, without the preedit.
+    bool isRightToLeft() const { return m_textRightToLeft; }
 
     void draw(QPainter& painter, QPointF origin, qsizetype selectionStart, qsizetype selectionEnd,
         const QTextCharFormat& selectionFormat, const QRectF& clip) const;
@@ -68,7 +70,8 @@ private:
     int m_viewWidth = 0;
     QTextLayout m_layout;
     bool m_valid = false;
-    bool m_rightToLeft = false;
+    bool m_rightToLeft = false; // the layout's direction
+    bool m_textRightToLeft = false;
     qsizetype m_reach = 0; // characters on each side of the caret the window aims for
     qsizetype m_first = 0; // the window: [m_first, m_last) of the text
     qsizetype m_last = 0;

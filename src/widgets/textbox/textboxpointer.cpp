@@ -54,7 +54,9 @@ void TextBoxWidget::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    moveCursor(positionAt(point), true);
+    // A press on the composition was the input method's; the pointer selects nothing.
+    if (m_preedit.text.isEmpty())
+        moveCursor(positionAt(point), true);
 }
 
 void TextBoxWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -82,7 +82,7 @@ QRect TextBoxWidget::cursorRect() const
 {
     arrange();
     const QPointF origin = textOrigin();
-    const int x = qRound(textRect().x() + m_layout.caretViewX());
+    const int x = textRect().x() + m_layout.caretViewX();
     return { x - 5, qRound(origin.y()), 10, qRound(m_layout.height()) + 1 };
 }
 

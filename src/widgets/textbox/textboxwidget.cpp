@@ -29,6 +29,13 @@ void TextBoxWidget::setCharacterFilter(TextBoxControl::CharacterFilter filter)
 
 void TextBoxWidget::setText(const QString& text)
 {
+    // The program's write resets the input method, and the composition with it.
+    if (!m_preedit.text.isEmpty()) {
+        if (hasFocus())
+            QGuiApplication::inputMethod()->reset();
+        m_preedit = {};
+        m_layout.invalidate();
+    }
     noteEdit(m_control.setText(text), m_control.hasSelection());
 }
 
@@ -132,7 +139,9 @@ void TextBoxWidget::noteCursorMoved(bool selectionChanged)
 
 void TextBoxWidget::setCursorPosition(int position)
 {
-    moveCursor(position, false);
+    // As a line edit's: a position beyond the end is ignored.
+    if (position <= m_control.size())
+        moveCursor(std::max(0, position), false);
 }
 
 int TextBoxWidget::selectionStart() const

@@ -41,6 +41,8 @@ public:
     void edit(qsizetype removeFrom, qsizetype removeTo, qsizetype from, qsizetype to,
         const QString& text, EditKind kind);
 
+    // What an input method is composing at the caret, shown but not yet in the text.
+    QString preeditText() const { return m_preedit.text; }
     int cursorPosition() const { return static_cast<int>(m_control.cursor()); }
     void setCursorPosition(int position);
     bool hasSelectedText() const { return m_control.hasSelection(); }
