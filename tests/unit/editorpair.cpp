@@ -21,6 +21,15 @@ void send(QWidget& widget, QEvent& event)
     QCoreApplication::sendEvent(&widget, &event);
 }
 
+// A window paints between events, and a line edit scrolls only as it paints.
+// Twice, since its second paint may scroll again: the box shows where a line edit settles.
+void settle(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image);
+    widget.render(&image);
+}
+
 void sendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     // As a window delivers a key: the shortcut override first, then the press and release.
@@ -30,6 +39,7 @@ void sendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers, const QS
     send(widget, press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     send(widget, release);
+    settle(widget);
 }
 
 // The text the X server gives a key: a control code with Ctrl, the letter otherwise.
@@ -58,13 +68,6 @@ QString keyText(int key, Qt::KeyboardModifiers modifiers)
     default:
         return {};
     }
-}
-
-// A window paints between the events of a gesture, and a line edit scrolls only as it paints.
-void settle(QWidget& widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&image);
 }
 
 void sendMouse(QWidget& widget, QEvent::Type type, int x, Qt::MouseButton button,
@@ -208,8 +211,7 @@ std::pair<bool, bool> history(const TextBoxWidget& box)
 template <typename Editor> State snapshot(Editor& editor)
 {
     // A line edit scrolls as it paints: paint both before asking where the caret is.
-    QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
-    editor.render(&image);
+    settle(editor);
     QClipboard* clipboard = QGuiApplication::clipboard();
     return { editor.text(), editor.cursorPosition(), editor.selectionStart(), editor.selectedText(),
         history(editor).first, history(editor).second, clipboard->text(QClipboard::Clipboard),
@@ -235,7 +237,7 @@ template <typename Editor> void prepare(Editor& editor)
 
 } // namespace
 
-std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip)
+std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip, const Stop& stop)
 {
     QLineEdit lineEdit;
     lineEdit.setMaxLength(std::numeric_limits<int>::max());
@@ -271,6 +273,8 @@ std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip
         if (!skipped)
             perform(lineEdit, action);
         lineEditState = snapshot(lineEdit);
+        if (stop && stop(lineEditState))
+            break;
         setClipboards(before);
         if (!skipped)
             perform(box, action);

@@ -77,6 +77,8 @@ struct Moment {
 
 // True where a kept difference would show: the action is left out on both.
 using Skip = std::function<bool(const Moment&)>;
+// True for a state of the line edit that the box never takes: the sequence ends there.
+using Stop = std::function<bool(const State&)>;
 
 struct Divergence {
     int step = -1; // index of the action after which they differ; -1 before any
@@ -86,11 +88,12 @@ struct Divergence {
 // Runs a sequence on a fresh pair: both start empty with the same clipboard and primary
 // selection, and each action runs on the line edit, then (with the clipboards as they were) on
 // the box.
-std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip = {});
+std::optional<Divergence> runPair(
+    const QList<Action>& actions, const Skip& skip = {}, const Stop& stop = {});
 
 // The shortest sequence found that still diverges: chunks, then single actions, are dropped
 // while a divergence remains.
-QList<Action> minimise(QList<Action> actions, const Skip& skip = {});
+QList<Action> minimise(QList<Action> actions, const Skip& skip = {}, const Stop& stop = {});
 
 // A sequence of length actions opening with a program write, drawn from every kind above.
 QList<Action> randomSequence(QRandomGenerator& random, int length);

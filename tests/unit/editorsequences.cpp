@@ -219,14 +219,14 @@ QString differences(const State& lineEdit, const State& box)
     return found.join(u"; "_qs);
 }
 
-QList<Action> minimise(QList<Action> actions, const Skip& skip)
+QList<Action> minimise(QList<Action> actions, const Skip& skip, const Stop& stop)
 {
     // Delta minimisation: drop chunks of halving size, then single actions, while it diverges.
     for (qsizetype chunk = actions.size() / 2; chunk >= 1; chunk /= 2) {
         for (qsizetype from = 0; from + chunk <= actions.size();) {
             QList<Action> shorter = actions;
             shorter.remove(from, chunk);
-            if (runPair(shorter, skip))
+            if (runPair(shorter, skip, stop))
                 actions = std::move(shorter);
             else
                 from += chunk;

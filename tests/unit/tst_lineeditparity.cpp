@@ -15,9 +15,7 @@ namespace {
 
 // Faults of the box the comparison still shows. A row naming one is an expected failure while it
 // is listed; each goes from here once the box is fixed.
-const QStringList kOpenFaults = { u"arrows"_qs, u"kill keys"_qs, u"paste keys"_qs, u"word keys"_qs,
-    u"double-click"_qs, u"scrolling"_qs, u"preedit moves"_qs, u"replacement"_qs, u"word steps"_qs,
-    u"rendering"_qs, u"primary after keys"_qs };
+const QStringList kOpenFaults = { u"rendering"_qs };
 
 bool isPointer(const Action& action)
 {
@@ -42,6 +40,7 @@ struct KeptDifference {
     const char* reason;
     Skip applies;
     QList<Action> shows;
+    Stop stops = {};
 };
 
 const QList<KeptDifference>& keptDifferences()
@@ -91,8 +90,17 @@ const QList<KeptDifference>& keptDifferences()
                     && (kind == Action::Key || kind == Action::Type || kind == Action::SetText
                         || kind == Action::Undo || kind == Action::Redo);
             },
-            { program(Action::SetText, u"hello"_qs), inputMethod(Action::Preedit, u"n"_qs, 1),
-                type(u"ab"_qs) } },
+            { type(u"F"_qs), inputMethod(Action::Preedit, u"中Z"_qs, 1), program(Action::Undo) } },
+        { "a redo that leaves a broken selection",
+            "redoing the replacement of a selection made backwards leaves the line edit with a "
+            "selection starting before the text, whose first character shows selected and goes "
+            "with the next key",
+            never,
+            { key(Qt::Key_W), key(Qt::Key_Left, Qt::ShiftModifier), type(u"a"_qs),
+                program(Action::Undo), program(Action::Redo) },
+            [](const State& lineEdit) {
+                return lineEdit.selectionStart < 0 && !lineEdit.selected.isEmpty();
+            } },
     };
     return list;
 }
@@ -101,6 +109,15 @@ bool keptDifferenceApplies(const Moment& moment)
 {
     for (const KeptDifference& kept : keptDifferences()) {
         if (kept.applies(moment))
+            return true;
+    }
+    return false;
+}
+
+bool keptDifferenceStops(const State& lineEdit)
+{
+    for (const KeptDifference& kept : keptDifferences()) {
+        if (kept.stops && kept.stops(lineEdit))
             return true;
     }
     return false;
@@ -217,6 +234,10 @@ void LineEditParityTest::sequences_data()
         << QList { type(u"abc"_qs), key(Qt::Key_Home), at(17) } << QString();
     QTest::newRow("a right-to-left preedit in an empty box")
         << QList { inputMethod(Action::Preedit, u"ب."_qs, 2) } << QString();
+    QTest::newRow("a middle-click after a composition")
+        << QList { set(u"foo_bar e-mail@host.org"_qs), type(u"a"_qs),
+               inputMethod(Action::Preedit, u"😀ก"_qs, 1), pointer(Action::MiddleClick, 2) }
+        << QString();
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) }
         << QString();
@@ -270,13 +291,14 @@ void LineEditParityTest::randomSequences()
         const QList<Action> actions = randomSequence(random, length);
         ++sequences;
         events += actions.size();
-        const std::optional<Divergence> divergence = runPair(actions, keptDifferenceApplies);
+        const std::optional<Divergence> divergence
+            = runPair(actions, keptDifferenceApplies, keptDifferenceStops);
         if (!divergence)
             continue;
-        const QList<Action> shortest
-            = minimise(actions.mid(0, divergence->step + 1), keptDifferenceApplies);
-        const QString report
-            = describe(shortest) + u" -> "_qs + runPair(shortest, keptDifferenceApplies)->what;
+        const QList<Action> shortest = minimise(
+            actions.mid(0, divergence->step + 1), keptDifferenceApplies, keptDifferenceStops);
+        const QString report = describe(shortest) + u" -> "_qs
+            + runPair(shortest, keptDifferenceApplies, keptDifferenceStops)->what;
         if (!found.contains(report)) {
             found += report;
             qInfo().noquote() << "divergence" << found.size() << ":" << report;

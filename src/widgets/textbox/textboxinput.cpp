@@ -68,7 +68,7 @@ void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
     } else if (m_control.hasSelection()) {
         edit(m_control.selectionStart(), m_control.selectionEnd(), from, from, commit,
             EditKind::InputMethod);
-    } else {
+    } else if (!commit.isEmpty()) {
         // An undo puts the caret where the commit went, not where it was.
         m_control.select(from, from, false);
         edit(from, from, commit, EditKind::InputMethod);
@@ -78,7 +78,8 @@ void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
         qsizetype at = caret;
         if (event->replacementStart() <= 0)
             at -= std::min<qsizetype>(-event->replacementStart(), to - from);
-        m_control.moveCursor(std::clamp<qsizetype>(at, 0, m_control.size()), false);
+        at = std::clamp<qsizetype>(at, 0, m_control.size());
+        m_control.select(at, at, false);
         noteCursorMoved(false);
     }
 }

@@ -183,6 +183,9 @@ bool TextBoxWidget::deletionKeyPress(QKeyEvent* event)
         del();
     } else if (!ctrl && event->key() == Qt::Key_Backspace) {
         backspace();
+    } else if (ctrl && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        // The line edit's completion keys: with no completer they do nothing, but count as
+        // handled.
     } else {
         return false;
     }

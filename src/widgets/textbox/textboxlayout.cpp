@@ -180,16 +180,23 @@ void TextBoxLayout::scrollToCaret(qsizetype textSize)
             line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset);
     }
     m_windowMoved = false;
-    if (leftEnd && rightEnd && widthUsed <= view)
-        scroll = m_textRightToLeft ? widthUsed - view + 1 : 0;
-    else if (caret - scroll >= view)
-        scroll = caret - view + 1;
-    else if (caret - scroll < 0 && scroll < widthUsed)
-        scroll = caret;
-    else if (rightEnd && widthUsed - scroll < view)
-        scroll = widthUsed - view + 1;
-    else if (leftEnd)
-        scroll = std::max(0, scroll);
+    // The line edit applies its rules once a paint, and a second paint may move the view again
+    // (the caret brought into view, then the text's end): the box shows where they settle.
+    for (int round = 0; round < 3; ++round) {
+        const int before = scroll;
+        if (leftEnd && rightEnd && widthUsed <= view)
+            scroll = m_textRightToLeft ? widthUsed - view + 1 : 0;
+        else if (caret - scroll >= view)
+            scroll = caret - view + 1;
+        else if (caret - scroll < 0 && scroll < widthUsed)
+            scroll = caret;
+        else if (rightEnd && widthUsed - scroll < view)
+            scroll = widthUsed - view + 1;
+        else if (leftEnd)
+            scroll = std::max(0, scroll);
+        if (scroll == before)
+            break;
+    }
     m_scroll = scroll;
     m_leftPosition = textPosition(line.xToCursor(scroll, QTextLine::CursorOnCharacter));
     m_leftOffset = scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));

@@ -76,11 +76,9 @@ void TextBoxWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         copyToPrimarySelection();
     } else if (event->button() == Qt::MiddleButton) {
-        // Inserted where the press left the caret, joining what was typed there as a line
-        // edit's middle click does.
+        // Pasted where the press left the caret.
         deselect();
-        const QString primary = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        edit(m_control.cursor(), m_control.cursor(), primary, EditKind::Typing);
+        pasteFrom(QClipboard::Selection);
     }
 }
 

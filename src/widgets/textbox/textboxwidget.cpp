@@ -104,8 +104,9 @@ void TextBoxWidget::endComposition()
 
 void TextBoxWidget::select(qsizetype anchor, qsizetype cursor)
 {
+    // A line edit's selections do not end the undo step; only moving the caret does.
     endComposition();
-    m_control.select(anchor, cursor);
+    m_control.select(anchor, cursor, false);
     noteCursorMoved(true);
 }
 
