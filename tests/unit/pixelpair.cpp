@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTextCharFormat>
 
@@ -51,16 +52,34 @@ template <typename Editor> QImage grabIn(Editor& editor, const PixelCase& state)
     return image;
 }
 
-int differingPixels(const QImage& a, const QImage& b)
+// How many pixels differ, and the rectangle around them.
+std::pair<int, QRect> differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
-        return a.width() * a.height();
+        return { a.width() * a.height(), a.rect() };
     int count = 0;
+    QRect around;
     for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                around |= QRect(x, y, 1, 1);
+            }
+        }
     }
-    return count;
+    return { count, around };
+}
+
+// Both grabs one above the other, enlarged, for a person to compare.
+QImage sideBySide(const QImage& a, const QImage& b)
+{
+    QImage both(a.width(), a.height() * 2 + 2, QImage::Format_RGB32);
+    both.fill(Qt::magenta);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, a);
+    painter.drawImage(0, a.height() + 2, b);
+    painter.end();
+    return both.scaled(both.size() * 6);
 }
 
 void addRow(const char* name, const PixelCase& state, const QString& fault = u"rendering"_qs)
@@ -108,14 +127,17 @@ QString comparePixels(const PixelCase& state)
     TextBoxWidget box;
     const QImage expected = grabIn(lineEdit, state);
     const QImage actual = grabIn(box, state);
-    const int differing = differingPixels(expected, actual);
+    const auto [differing, around] = differingPixels(expected, actual);
     if (differing == 0)
         return {};
     const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
     const QString base = QDir::temp().filePath(u"parity-"_qs + name);
     expected.save(base + u"-lineedit.png"_qs);
     actual.save(base + u"-box.png"_qs);
-    return QString::number(differing) + u" pixels differ; see "_qs + base + u"-*.png"_qs;
+    sideBySide(expected, actual).save(base + u"-both.png"_qs);
+    return QString::number(differing) + u" pixels differ in x "_qs + QString::number(around.left())
+        + u".."_qs + QString::number(around.right()) + u", y "_qs + QString::number(around.top())
+        + u".."_qs + QString::number(around.bottom()) + u"; see "_qs + base + u"-*.png"_qs;
 }
 
 } // namespace tavendro::parity

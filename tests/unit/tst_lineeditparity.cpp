@@ -15,7 +15,7 @@ namespace {
 
 // Faults of the box the comparison still shows. A row naming one is an expected failure while it
 // is listed; each goes from here once the box is fixed.
-const QStringList kOpenFaults = { u"rendering"_qs };
+const QStringList kOpenFaults = {};
 
 bool isPointer(const Action& action)
 {

@@ -144,6 +144,9 @@ void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
     m_width = line.naturalTextWidth();
     m_ascent = line.ascent();
     m_height = line.height();
+    m_inkHeight = QFontMetrics(m_font)
+                      .boundingRect(text.slice(m_first, m_last - m_first) + preedit.text)
+                      .height();
     m_charactersLaidOut += shown.size() + m_preeditLength;
     m_valid = true;
 }

@@ -47,6 +47,8 @@ public:
     int preeditOffsetAt(qreal viewX) const;
     qreal ascent() const { return m_ascent; }
     qreal height() const { return m_height; }
+    // The height of the ink of the window's text and the preedit, in the font's metrics.
+    int inkHeight() const { return m_inkHeight; }
     // The text's own direction, from its start, without the preedit.
     bool isRightToLeft() const { return m_textRightToLeft; }
 
@@ -84,6 +86,7 @@ private:
     qreal m_scroll = 0; // x of the line at the view's left edge
     qreal m_ascent = 0;
     qreal m_height = 0;
+    int m_inkHeight = 0;
     bool m_windowMoved = false;
     qsizetype m_leftPosition = -1; // the character at the view's left edge, to keep it there
     qreal m_leftOffset = 0;
