@@ -82,9 +82,9 @@ QImage sideBySide(const QImage& a, const QImage& b)
     return both.scaled(both.size() * 6);
 }
 
-void addRow(const char* name, const PixelCase& state, const QString& fault = u"rendering"_qs)
+void addRow(const char* name, const PixelCase& state)
 {
-    QTest::newRow(name) << state << fault;
+    QTest::newRow(name) << state;
 }
 
 } // namespace
@@ -92,13 +92,12 @@ void addRow(const char* name, const PixelCase& state, const QString& fault = u"r
 void addPixelRows()
 {
     QTest::addColumn<PixelCase>("state");
-    QTest::addColumn<QString>("fault");
     const QString latin = u"hello world, again"_qs;
     const QString longLatin = u"The quick brown fox jumps over the lazy dog again"_qs;
     const QString hebrew = u"שלום עולם"_qs;
     const QString longHebrew = hebrew + u' ' + hebrew + u' ' + hebrew + u' ' + hebrew;
-    addRow("empty, focused", { QString() }, QString());
-    addRow("empty, not focused", { QString(), false }, QString());
+    addRow("empty, focused", { QString() });
+    addRow("empty, not focused", { QString(), false });
     addRow("Latin, not focused", { latin, false });
     addRow("Latin, caret inside", { latin, true, 4 });
     addRow("Latin, selection", { latin, true, -1, 2, 7 });

@@ -18,7 +18,7 @@ struct PixelCase {
     bool paintedAtEndFirst = false; // shown with the caret at the end before it moves
 };
 
-// Adds the columns "state" (PixelCase) and "fault" and the table's rows.
+// Adds the column "state" (PixelCase) and the table's rows.
 void addPixelRows();
 
 // Empty when both grabs are the same; else what differs, with both images saved to a temporary

@@ -13,10 +13,6 @@ using namespace tavendro::parity;
 
 namespace {
 
-// Faults of the box the comparison still shows. A row naming one is an expected failure while it
-// is listed; each goes from here once the box is fixed.
-const QStringList kOpenFaults = {};
-
 bool isPointer(const Action& action)
 {
     switch (action.kind) {
@@ -148,7 +144,6 @@ private slots:
 void LineEditParityTest::sequences_data()
 {
     QTest::addColumn<QList<Action>>("actions");
-    QTest::addColumn<QString>("fault"); // an entry of kOpenFaults, or empty
 
     const int shift = Qt::ShiftModifier;
     const int ctrl = Qt::ControlModifier;
@@ -159,100 +154,86 @@ void LineEditParityTest::sequences_data()
     const QString longText = QStringLiteral("The quick brown fox jumps over the lazy dog again");
 
     QTest::newRow("Right in right-to-left text steps back in the text")
-        << QList { set(hebrew), key(Qt::Key_Right), key(Qt::Key_Right) } << u"arrows"_qs;
+        << QList { set(hebrew), key(Qt::Key_Right), key(Qt::Key_Right) };
     QTest::newRow("Left in right-to-left text steps on in the text")
-        << QList { set(hebrew), key(Qt::Key_Home), key(Qt::Key_Left) } << u"arrows"_qs;
+        << QList { set(hebrew), key(Qt::Key_Home), key(Qt::Key_Left) };
     QTest::newRow("Right and Left in left-to-right text") << QList { set(hello), key(Qt::Key_Home),
-        key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Left) }
-                                                          << u"arrows"_qs;
+        key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Left) };
     QTest::newRow("Shift+Right and Ctrl+Right in right-to-left text") << QList { set(hebrew),
-        key(Qt::Key_Right, shift), key(Qt::Key_Right, ctrl), key(Qt::Key_Left, ctrl | shift) }
-                                                                      << u"arrows"_qs;
-    QTest::newRow("Right with a selection in right-to-left text") << QList { set(hebrew), at(4),
-        key(Qt::Key_Left, shift), key(Qt::Key_Right) } << u"arrows"_qs;
-    QTest::newRow("Ctrl+K deletes to the end onto the clipboard") << QList { set(hello), at(5),
-        key(Qt::Key_K, ctrl), key(Qt::Key_Z, ctrl) } << u"kill keys"_qs;
-    QTest::newRow("Ctrl+U deletes the whole line onto the clipboard") << QList { set(hello), at(5),
-        key(Qt::Key_U, ctrl), key(Qt::Key_Z, ctrl) } << u"kill keys"_qs;
+        key(Qt::Key_Right, shift), key(Qt::Key_Right, ctrl), key(Qt::Key_Left, ctrl | shift) };
+    QTest::newRow("Right with a selection in right-to-left text")
+        << QList { set(hebrew), at(4), key(Qt::Key_Left, shift), key(Qt::Key_Right) };
+    QTest::newRow("Ctrl+K deletes to the end onto the clipboard")
+        << QList { set(hello), at(5), key(Qt::Key_K, ctrl), key(Qt::Key_Z, ctrl) };
+    QTest::newRow("Ctrl+U deletes the whole line onto the clipboard")
+        << QList { set(hello), at(5), key(Qt::Key_U, ctrl), key(Qt::Key_Z, ctrl) };
     QTest::newRow("Ctrl+Shift+Insert pastes the primary selection")
-        << QList { set(hello), key(Qt::Key_Insert, ctrl | shift) } << u"paste keys"_qs;
+        << QList { set(hello), key(Qt::Key_Insert, ctrl | shift) };
     QTest::newRow("Shift+Insert and Ctrl+V paste the clipboard")
-        << QList { set(hello), key(Qt::Key_Insert, shift), key(Qt::Key_V, ctrl) } << QString();
-    QTest::newRow("Ctrl+Shift+Backspace deletes a word") << QList { set(u"one two three"_qs),
-        key(Qt::Key_Backspace, ctrl | shift) } << u"word keys"_qs;
+        << QList { set(hello), key(Qt::Key_Insert, shift), key(Qt::Key_V, ctrl) };
+    QTest::newRow("Ctrl+Shift+Backspace deletes a word")
+        << QList { set(u"one two three"_qs), key(Qt::Key_Backspace, ctrl | shift) };
     QTest::newRow("Ctrl+Backspace and Ctrl+Delete delete words")
         << QList { set(u"one two three"_qs), key(Qt::Key_Backspace, ctrl), key(Qt::Key_Home),
-               key(Qt::Key_Delete, ctrl), key(Qt::Key_Z, ctrl) }
-        << u"primary after keys"_qs;
+               key(Qt::Key_Delete, ctrl), key(Qt::Key_Z, ctrl) };
     QTest::newRow("double-click on a word's last letter selects the word")
-        << QList { set(u"hello world, again"_qs), pointer(Action::DoubleClick, 31) }
-        << u"double-click"_qs;
+        << QList { set(u"hello world, again"_qs), pointer(Action::DoubleClick, 31) };
     QTest::newRow("double-click on spaces")
-        << QList { set(u"one    two"_qs), pointer(Action::DoubleClick, 36) } << u"double-click"_qs;
+        << QList { set(u"one    two"_qs), pointer(Action::DoubleClick, 36) };
     QTest::newRow("triple-click selects all")
-        << QList { set(hello), pointer(Action::TripleClick, 20) } << QString();
+        << QList { set(hello), pointer(Action::TripleClick, 20) };
     QTest::newRow("typing at the start of a long text shows what is typed")
-        << QList { set(longText), key(Qt::Key_Home), type(u"abc"_qs) } << u"scrolling"_qs;
-    QTest::newRow("a far jump to the left scrolls as the line edit") << QList { set(longText),
-        key(Qt::Key_End), at(2), key(Qt::Key_Right, ctrl) } << u"scrolling"_qs;
-    QTest::newRow("undo after typing at the end scrolls back") << QList { set(longText),
-        type(u" and more words"_qs), key(Qt::Key_Z, ctrl) } << u"scrolling"_qs;
+        << QList { set(longText), key(Qt::Key_Home), type(u"abc"_qs) };
+    QTest::newRow("a far jump to the left scrolls as the line edit")
+        << QList { set(longText), key(Qt::Key_End), at(2), key(Qt::Key_Right, ctrl) };
+    QTest::newRow("undo after typing at the end scrolls back")
+        << QList { set(longText), type(u" and more words"_qs), key(Qt::Key_Z, ctrl) };
     QTest::newRow("long right-to-left text set by the program")
-        << QList { set(hebrew + u' ' + hebrew + u' ' + hebrew), key(Qt::Key_Home) }
-        << u"scrolling"_qs;
-    QTest::newRow("a preedit goes when a double-click moves the caret") << QList { set(hello),
-        inputMethod(Action::Preedit, u"n"_qs, 1), pointer(Action::DoubleClick, 12),
-        inputMethod(Action::Commit, QString()) } << u"preedit moves"_qs;
-    QTest::newRow("a preedit goes when an arrow moves the caret") << QList { set(hello),
-        inputMethod(Action::Preedit, u"n"_qs, 1), key(Qt::Key_Left),
-        inputMethod(Action::Commit, u"x"_qs) } << u"preedit moves"_qs;
-    QTest::newRow("an input method's replacement before the selection") << QList { set(hello),
-        program(Action::SetSelection, {}, 6, 5), inputMethod(Action::Commit, u"X"_qs, -6, 2),
-        key(Qt::Key_Z, ctrl) } << u"replacement"_qs;
-    QTest::newRow("one undo after a commit over a selection restores it") << QList { set(hello),
-        program(Action::SetSelection, {}, 0, 5), inputMethod(Action::Commit, u"bye"_qs),
-        key(Qt::Key_Z, ctrl) } << u"replacement"_qs;
+        << QList { set(hebrew + u' ' + hebrew + u' ' + hebrew), key(Qt::Key_Home) };
+    QTest::newRow("a preedit goes when a double-click moves the caret")
+        << QList { set(hello), inputMethod(Action::Preedit, u"n"_qs, 1),
+               pointer(Action::DoubleClick, 12), inputMethod(Action::Commit, QString()) };
+    QTest::newRow("a preedit goes when an arrow moves the caret")
+        << QList { set(hello), inputMethod(Action::Preedit, u"n"_qs, 1), key(Qt::Key_Left),
+               inputMethod(Action::Commit, u"x"_qs) };
+    QTest::newRow("an input method's replacement before the selection")
+        << QList { set(hello), program(Action::SetSelection, {}, 6, 5),
+               inputMethod(Action::Commit, u"X"_qs, -6, 2), key(Qt::Key_Z, ctrl) };
+    QTest::newRow("one undo after a commit over a selection restores it")
+        << QList { set(hello), program(Action::SetSelection, {}, 0, 5),
+               inputMethod(Action::Commit, u"bye"_qs), key(Qt::Key_Z, ctrl) };
     QTest::newRow("Ctrl+Right stops at the fixed separators only")
         << QList { set(u"foo_bar e-mail@host.org"_qs), key(Qt::Key_Home), key(Qt::Key_Right, ctrl),
-               key(Qt::Key_Right, ctrl), key(Qt::Key_Right, ctrl) }
-        << u"word steps"_qs;
+               key(Qt::Key_Right, ctrl), key(Qt::Key_Right, ctrl) };
     QTest::newRow("Ctrl+Left over non-ASCII punctuation and emoji")
         << QList { set(u"«quoted» — dash… 😀😀 end。中文"_qs), key(Qt::Key_Left, ctrl),
-               key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl) }
-        << u"word steps"_qs;
+               key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl) };
     QTest::newRow("typing and undo in several scripts")
         << QList { type(u"ab ש ع 中 😀 👩\u200d💻 e\u0301"_qs), key(Qt::Key_Backspace),
-               key(Qt::Key_Left, shift), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) }
-        << u"arrows"_qs;
+               key(Qt::Key_Left, shift), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
     QTest::newRow("drag and shift+click select") << QList { set(hello),
-        pointer(Action::Drag, 10, 50), pointer(Action::ShiftClick, 70), key(Qt::Key_C, ctrl) }
-                                                 << QString();
-    QTest::newRow("Ctrl+Backspace over a selection dragged backwards") << QList {
-        set(u"中文文本，测试。再见"_qs), pointer(Action::Drag, 80, 67), key(Qt::Key_Backspace, ctrl)
-    } << QString();
+        pointer(Action::Drag, 10, 50), pointer(Action::ShiftClick, 70), key(Qt::Key_C, ctrl) };
+    QTest::newRow("Ctrl+Backspace over a selection dragged backwards")
+        << QList { set(u"中文文本，测试。再见"_qs), pointer(Action::Drag, 80, 67),
+               key(Qt::Key_Backspace, ctrl) };
     QTest::newRow("setCursorPosition beyond the end is ignored")
-        << QList { type(u"abc"_qs), key(Qt::Key_Home), at(17) } << QString();
+        << QList { type(u"abc"_qs), key(Qt::Key_Home), at(17) };
     QTest::newRow("a right-to-left preedit in an empty box")
-        << QList { inputMethod(Action::Preedit, u"ب."_qs, 2) } << QString();
+        << QList { inputMethod(Action::Preedit, u"ب."_qs, 2) };
     QTest::newRow("a middle-click after a composition")
         << QList { set(u"foo_bar e-mail@host.org"_qs), type(u"a"_qs),
-               inputMethod(Action::Preedit, u"😀ก"_qs, 1), pointer(Action::MiddleClick, 2) }
-        << QString();
+               inputMethod(Action::Preedit, u"😀ก"_qs, 1), pointer(Action::MiddleClick, 2) };
     QTest::newRow("middle-click pastes the primary selection")
-        << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) }
-        << QString();
+        << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }
 
 void LineEditParityTest::sequences()
 {
     QFETCH(QList<Action>, actions);
-    QFETCH(QString, fault);
     const std::optional<Divergence> divergence = runPair(actions);
     if (divergence) {
         qInfo().noquote() << "after" << describe(actions.mid(0, divergence->step + 1)) << "->"
                           << divergence->what;
-        if (kOpenFaults.contains(fault))
-            QEXPECT_FAIL("", qPrintable(u"open fault: "_qs + fault), Abort);
     }
     QVERIFY(!divergence);
 }
@@ -308,8 +289,6 @@ void LineEditParityTest::randomSequences()
     }
     qInfo() << "seed" << seed << ":" << sequences << "sequences," << events << "events in"
             << clock.elapsed() << "ms," << found.size() << "divergences";
-    if (!found.isEmpty() && !kOpenFaults.isEmpty())
-        QEXPECT_FAIL("", "open faults remain", Abort);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
 }
 
@@ -321,14 +300,8 @@ void LineEditParityTest::pixels_data()
 void LineEditParityTest::pixels()
 {
     QFETCH(PixelCase, state);
-    QFETCH(QString, fault);
     const QString difference = comparePixels(state);
-    if (!difference.isEmpty()) {
-        qInfo().noquote() << difference;
-        if (kOpenFaults.contains(fault))
-            QEXPECT_FAIL("", qPrintable(u"open fault: "_qs + fault), Abort);
-    }
-    QVERIFY(difference.isEmpty());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(LineEditParityTest)
