@@ -56,6 +56,20 @@ void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
     // A replacement that runs past the end replaces nothing.
     if (to > rest)
         to = from;
+    applyCommit(from, to, commit);
+    if (commit.isEmpty()) {
+        // An empty commit leaves the caret where it was, less what went before it.
+        qsizetype at = caret;
+        if (event->replacementStart() <= 0)
+            at -= std::min<qsizetype>(-event->replacementStart(), to - from);
+        at = std::clamp<qsizetype>(at, 0, m_control.size());
+        m_control.select(at, at, false);
+        noteCursorMoved(false);
+    }
+}
+
+void TextBoxWidget::applyCommit(qsizetype from, qsizetype to, const QString& commit)
+{
     if (to > from) {
         // Two undo steps, as the line edit's: the selection, then the replacement, which an
         // undo leaves selected.
@@ -72,15 +86,6 @@ void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
         // An undo puts the caret where the commit went, not where it was.
         m_control.select(from, from, false);
         edit(from, from, commit, EditKind::InputMethod);
-    }
-    if (commit.isEmpty()) {
-        // An empty commit leaves the caret where it was, less what went before it.
-        qsizetype at = caret;
-        if (event->replacementStart() <= 0)
-            at -= std::min<qsizetype>(-event->replacementStart(), to - from);
-        at = std::clamp<qsizetype>(at, 0, m_control.size());
-        m_control.select(at, at, false);
-        noteCursorMoved(false);
     }
 }
 

@@ -172,17 +172,24 @@ void TextBoxLayout::scrollToCaret(qsizetype textSize)
     // space. Only when the window moves is it carried over, on the character at the left edge.
     const QTextLine line = m_layout.lineAt(0);
     m_caretX = line.cursorToX(static_cast<int>(layoutPosition(m_cursor) + m_preeditCursor));
-    const bool leftEnd = m_rightToLeft ? m_last == textSize : m_first == 0;
-    const bool rightEnd = m_rightToLeft ? m_first == 0 : m_last == textSize;
-    const int view = m_viewWidth;
-    const int caret = qRound(m_caretX);
-    const int widthUsed = qRound(m_width) + 1;
     int scroll = qRound(m_scroll);
     if (m_windowMoved && m_leftPosition >= m_first && m_leftPosition <= m_last) {
         scroll = qRound(
             line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset);
     }
     m_windowMoved = false;
+    m_scroll = settledScroll(scroll, textSize);
+    m_leftPosition = textPosition(line.xToCursor(m_scroll, QTextLine::CursorOnCharacter));
+    m_leftOffset = m_scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));
+}
+
+int TextBoxLayout::settledScroll(int scroll, qsizetype textSize) const
+{
+    const bool leftEnd = m_rightToLeft ? m_last == textSize : m_first == 0;
+    const bool rightEnd = m_rightToLeft ? m_first == 0 : m_last == textSize;
+    const int view = m_viewWidth;
+    const int caret = qRound(m_caretX);
+    const int widthUsed = qRound(m_width) + 1;
     // The line edit applies its rules once a paint, and a second paint may move the view again
     // (the caret brought into view, then the text's end): the box shows where they settle.
     for (int round = 0; round < 3; ++round) {
@@ -200,9 +207,7 @@ void TextBoxLayout::scrollToCaret(qsizetype textSize)
         if (scroll == before)
             break;
     }
-    m_scroll = scroll;
-    m_leftPosition = textPosition(line.xToCursor(scroll, QTextLine::CursorOnCharacter));
-    m_leftOffset = scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));
+    return scroll;
 }
 
 bool TextBoxLayout::coversView(qreal scroll) const

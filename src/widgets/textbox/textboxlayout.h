@@ -64,6 +64,7 @@ private:
     void placeWindow(const TextBoxControl& text, qsizetype cursor);
     void layOut(const TextBoxControl& text, const Preedit& preedit);
     void scrollToCaret(qsizetype textSize);
+    int settledScroll(int scroll, qsizetype textSize) const;
     qsizetype layoutPosition(qsizetype position) const;
     qsizetype textPosition(qsizetype layoutPosition) const;
     bool windowNeedsPlacing(qsizetype cursor) const;

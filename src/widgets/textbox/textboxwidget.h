@@ -127,6 +127,8 @@ private:
 
     // Input methods, in textboxinput.cpp.
     void commitInputMethod(QInputMethodEvent* event);
+    // Counted in the text without the selection, which goes first.
+    void applyCommit(qsizetype from, qsizetype to, const QString& commit);
     void composeInputMethod(QInputMethodEvent* event);
     std::pair<qsizetype, qsizetype> surroundingRange() const;
 
