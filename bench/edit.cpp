@@ -6,9 +6,9 @@
 // Prints: length=... handled_us=... painted_us=...
 
 #include "support.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 // Prints one line a length: length=... set_us=... first_us=... paint_us=...
 
 #include "support.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QImage>

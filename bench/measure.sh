@@ -28,10 +28,9 @@ else
 fi
 frame_lengths=(10 10000 1000000 10000000)
 
-export TAVENDRO_TESTS="$here/../tests"
 export QT_QPA_PLATFORM=xcb
-# shellcheck source=../tests/x11/xvfb.sh
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
+# shellcheck source=../scripts/harness/xvfb.sh
+source "$here/../scripts/harness/xvfb.sh"
 work="$XVFB_DIR"
 
 # field LINE KEY: the value of KEY=VALUE in LINE, which must be a number.

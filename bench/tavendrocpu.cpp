@@ -4,8 +4,8 @@
 // Usage: bench_tavendro_cpu SECONDS [plain]   ("plain" leaves "Auto Change" unticked)
 
 #include "support.h"
-#include "window/form1.h"
 #include "widgets/frametimer.h"
+#include "window/form1.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,9 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/src/tavendro}")
 
-export TAVENDRO_TESTS=$PWD/tests QT_QPA_PLATFORM=xcb
-# shellcheck source=../tests/x11/xvfb.sh
-source tests/x11/xvfb.sh
+export QT_QPA_PLATFORM=xcb
+# shellcheck source=../scripts/harness/xvfb.sh
+source scripts/harness/xvfb.sh
 
 # Clicks at a point given in 96-dpi pixels of the client area, scaled like the window; a third
 # argument clicks that many times.
@@ -38,9 +38,7 @@ shoot() {
     click 40 197  # Alternate: the banner swings inside the panel, always in view
     sleep 1.5
     import -window "$TAVENDRO_WINDOW" "$2"
-    kill "$TAVENDRO_PID"
-    wait "$TAVENDRO_PID" 2>/dev/null || true
-    TAVENDRO_PID=
+    stop_tavendro
 }
 
 shoot 1 docs/screenshot.png

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "drawncolours.h"
 
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
+#include "window/buildwindow.h"
+#include "window/form1.h"
 
 #include <QImage>
 #include <QRegion>
@@ -11,14 +12,6 @@
 namespace tavendro::fuzz {
 
 namespace {
-
-LabelWidget& banner(Form1& form)
-{
-    auto* found = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"));
-    if (!found)
-        qFatal("no banner Label4");
-    return *found;
-}
 
 // The centre of the part of image that differs from background: the inside of a glyph.
 QColor insideOfInk(const QImage& image, QRgb background)
@@ -47,7 +40,7 @@ QColor insideOfInk(const QImage& image, QRgb background)
 
 QColor drawnBannerForeground(Form1& form)
 {
-    LabelWidget& label = banner(form);
+    auto& label = control<LabelWidget>(form.window(), "Label4");
     const QString caption = label.text();
     label.setCaption(QStringLiteral("\u2588"));
     const QImage shown = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -58,12 +51,10 @@ QColor drawnBannerForeground(Form1& form)
 
 QColor drawnPanelBackground(Form1& form)
 {
-    auto* panel = form.window().findChild<QWidget*>(QStringLiteral("Frame2"));
-    if (!panel)
-        qFatal("no panel Frame2");
-    const QPoint centre = panel->rect().center();
+    auto& panel = control<QWidget>(form.window(), "Frame2");
+    const QPoint centre = panel.rect().center();
     QImage pixel(1, 1, QImage::Format_RGB32);
-    panel->render(
+    panel.render(
         &pixel, QPoint(), QRegion(centre.x(), centre.y(), 1, 1), QWidget::DrawWindowBackground);
     return pixel.pixelColor(0, 0);
 }

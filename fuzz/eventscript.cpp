@@ -3,8 +3,8 @@
 
 #include "animation/tick.h"
 #include "inputpaths.h"
-#include "window/form1.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/form1.h"
 
 #include <algorithm>
 #include <array>

@@ -111,7 +111,7 @@ QString PaintChecks::captionProblem(Form1& form, const Snapshot& after) const
     const QColor background = m_backgroundSet ? colourOf(after.back) : m_defaultBackground;
     if (!startsWithInk(after.caption) || !farApart(text, background))
         return {};
-    const QString problem = test::bannerDrawProblem(form);
+    const QString problem = test::bannerDrawProblem(form, text);
     return problem.isEmpty() ? problem : QStringLiteral("the banner draws wrong: %1").arg(problem);
 }
 

@@ -2,9 +2,10 @@
 #include "snapshot.h"
 
 #include "inputpaths.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/buildwindow.h"
+#include "window/form1.h"
 
 namespace tavendro::fuzz {
 
@@ -24,7 +25,7 @@ Snapshot Snapshot::of(Form1& form, std::size_t draws)
     for (int number = 1; number <= 3; ++number)
         shot.boxes[number - 1] = boxState(test::box(form, number));
     shot.message = form.Text4.text();
-    shot.caption = form.window().findChild<LabelWidget*>(QStringLiteral("Label4"))->text();
+    shot.caption = control<LabelWidget>(form.window(), "Label4").text();
     const FormState& state = form.state;
     shot.motion = { form.Label4.left(), state.HeadingLeft };
     shot.startLeft = state.StartLeft;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "window/buildwindow.h"
 
-#include "window/layout.h"
 #include "widgets/checkboxwidget.h"
 #include "widgets/commandbuttonwidget.h"
 #include "widgets/frametimer.h"
@@ -9,6 +8,7 @@
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
 #include "widgets/twips.h"
+#include "window/layout.h"
 #include "window/windowicon.h"
 
 #include <QAccessibleWidget>

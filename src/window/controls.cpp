@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "window/controls.h"
 
-#include "window/colourconversion.h"
 #include "widgets/frametimer.h"
 #include "widgets/framewidget.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/colourconversion.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

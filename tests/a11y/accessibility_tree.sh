@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The real program's accessibility tree, read over AT-SPI by a real client as a screen reader
 # reads it (check_tree.py says what it checks).
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
-source "$TAVENDRO_TESTS/x11/atspi.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/atspi.sh"
 
 start_atspi
 start_tavendro "$1"
-/usr/bin/python3 "$TAVENDRO_TESTS/a11y/check_tree.py" "$TAVENDRO_PID"
+/usr/bin/python3 "$(dirname "$0")/check_tree.py" "$TAVENDRO_PID"

@@ -9,7 +9,7 @@ through the accessibility interface obey the same rules as typing.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.environ["TAVENDRO_TESTS"], "x11"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "harness"))
 import atspi  # noqa: E402
 
 # Every control a screen reader meets, as (role, name); the caption labels of the colour boxes

@@ -4,7 +4,7 @@
 # finds, plus the platform plugins, the SVG icon engine and the font it cannot see) and
 # recommends (fonts for emoji and CJK text), what it installs, what lintian finds in it, and that
 # the program it carries opens its window. Usage: deb_package.sh BUILD-DIR
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
 build=$1
 id=io.github.tavendro.Tavendro
 

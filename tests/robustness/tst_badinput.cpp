@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "animation/tick.h"
+#include "filler.h"
 #include "formfixture.h"
 #include "inputpaths.h"
-#include "window/colourconversion.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/colourconversion.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,7 +55,9 @@ void BadInputTest::verifyBoxesThenTickAndDraw()
             problem.isEmpty(), qPrintable(QStringLiteral("Text%1 %2").arg(number).arg(problem)));
     }
     Timer1_Timer(*m_form);
-    const QString problem = bannerDrawProblem(*m_form);
+    const FormState& state = m_form->state;
+    const QColor textColour(state.ForeRed, state.ForeGreen, state.ForeBlue);
+    const QString problem = bannerDrawProblem(*m_form, textColour);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -191,12 +194,12 @@ void BadInputTest::longDigitStringsThroughTheButton()
 
 void BadInputTest::tenMillionCharacterMessage()
 {
-    const QString message = QStringLiteral("Tavendro ").repeated(1'111'112).left(10'000'000);
+    const QString message = filler(10'000'000, u"Tavendro ");
     TextBoxWidget& edit = box(*m_form, 4);
     edit.selectAll();
     pasteFromClipboard(edit, message);
     QCOMPARE(edit.text().size(), message.size());
-    QCOMPARE(m_form->window().findChild<LabelWidget*>("Label4")->text(), message);
+    QCOMPARE(control<LabelWidget>(m_form->window(), "Label4").text(), message);
     verifyBoxesThenTickAndDraw();
 }
 
@@ -205,7 +208,7 @@ void BadInputTest::tenThousandClicksInARow()
     m_form->Text1.setText(QStringLiteral("300"));
     m_form->Text2.setText(QStringLiteral("07"));
     m_form->Text3.setText(QStringLiteral("0255"));
-    auto& button = child<QPushButton>(*m_form, "Command1");
+    auto& button = control<QPushButton>(m_form->window(), "Command1");
     QSignalSpy clicks(&button, &QPushButton::clicked);
     for (int click = 0; click < 10'000; ++click)
         QTest::mouseClick(&button, Qt::LeftButton);

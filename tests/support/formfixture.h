@@ -4,6 +4,7 @@
 // A form for tests: the real window and handlers, offscreen, with a random sequence the test
 // chooses and the timer stopped so that only the test's own calls tick.
 
+#include "window/buildwindow.h" // control<T>(form.window(), name): a control found by its name
 #include "window/form1.h"
 
 #include <QColor>
@@ -39,15 +40,6 @@ inline bool nearColour(const QColor& actual, const QColor& expected)
     return std::abs(actual.red() - expected.red()) <= kTolerance
         && std::abs(actual.green() - expected.green()) <= kTolerance
         && std::abs(actual.blue() - expected.blue()) <= kTolerance;
-}
-
-// The window's control of that name and type; a test that names one wrongly stops at once.
-template <typename T> T& child(Form1& form, const char* name)
-{
-    T* found = form.window().findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
-    return *found;
 }
 
 } // namespace tavendro::test

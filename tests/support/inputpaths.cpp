@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "inputpaths.h"
 
-#include "formfixture.h"
-#include "window/form1.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "window/buildwindow.h"
+#include "window/form1.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -16,6 +16,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
 
 namespace tavendro::test {
 
@@ -89,6 +93,63 @@ constexpr NamedPath kInsertionPaths[] = {
     { "inserted by accessibility", Path::AccessibleInsert, false, false },
     { "replacing all by accessibility", Path::AccessibleReplace, true, true },
 };
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+        std::abs(qBlue(a) - qBlue(b)) });
+}
+
+// A pixel of the text's own colour. Antialiasing mixes the text colour into the background by
+// the share of the pixel a glyph covers, and a thin glyph may cover none whole: so a pixel of the
+// text lies on the way from the background to the text colour, more than half way along, give or
+// take the blend's rounding. A pixel of any other colour strays from that way.
+bool isTextPixel(QRgb pixel, QRgb text, QRgb background)
+{
+    constexpr int kRounding = 8;
+    constexpr double kLeastCover = 0.5;
+    const std::array<int, 3> drawn { qRed(pixel), qGreen(pixel), qBlue(pixel) };
+    const std::array<int, 3> pen { qRed(text), qGreen(text), qBlue(text) };
+    const std::array<int, 3> ground { qRed(background), qGreen(background), qBlue(background) };
+    // The share covered, read where text and background differ most.
+    std::size_t widest = 0;
+    for (std::size_t c = 1; c < 3; ++c) {
+        if (std::abs(pen[c] - ground[c]) > std::abs(pen[widest] - ground[widest]))
+            widest = c;
+    }
+    if (pen[widest] == ground[widest])
+        return colourDistance(pixel, text) <= kRounding;
+    const double cover
+        = double(drawn[widest] - ground[widest]) / double(pen[widest] - ground[widest]);
+    if (cover < kLeastCover)
+        return false;
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(drawn[c] - (ground[c] + cover * (pen[c] - ground[c]))) > kRounding)
+            return false;
+    }
+    return true;
+}
+
+struct Ink {
+    bool anyBackground = false;
+    bool anyText = false;
+    QRgb strongest; // the pixel least like the background, to name what was drawn
+};
+
+Ink inkOf(const QImage& shown, QRgb text, QRgb background)
+{
+    Ink ink { .strongest = background };
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            ink.anyBackground |= pixel == background;
+            ink.anyText |= isTextPixel(pixel, text, background);
+            if (colourDistance(pixel, background) > colourDistance(ink.strongest, background))
+                ink.strongest = pixel;
+        }
+    }
+    return ink;
+}
 
 QAccessibleEditableTextInterface& editableText(TextBoxWidget& box)
 {
@@ -209,13 +270,12 @@ void insert(TextBoxWidget& box, Path path, const QString& text)
 
 TextBoxWidget& box(Form1& form, int number)
 {
-    return child<TextBoxWidget>(
-        form, QByteArray("Text").append(QByteArray::number(number)).constData());
+    return control<TextBoxWidget>(form.window(), "Text" + std::to_string(number));
 }
 
 void clickButton(Form1& form, const char* name)
 {
-    child<QAbstractButton>(form, name).click();
+    control<QAbstractButton>(form.window(), name).click();
 }
 
 QString digitStringProblem(const QString& text)
@@ -243,7 +303,7 @@ int expectedComponent(const QString& digits)
 
 QColor drawnBannerBackground(Form1& form)
 {
-    auto& banner = child<LabelWidget>(form, "Label4");
+    auto& banner = control<LabelWidget>(form.window(), "Label4");
     const QString caption = banner.text();
     banner.setCaption(QString());
     const QImage shown = banner.grab().toImage();
@@ -251,26 +311,19 @@ QColor drawnBannerBackground(Form1& form)
     return shown.pixelColor(0, 0);
 }
 
-QString bannerDrawProblem(Form1& form)
+QString bannerDrawProblem(Form1& form, const QColor& textColour)
 {
-    auto* banner = &child<LabelWidget>(form, "Label4");
-    const QImage shown = banner->grab().toImage();
-    if (shown.size() != banner->size() * banner->devicePixelRatio())
+    auto& banner = control<LabelWidget>(form.window(), "Label4");
+    const QImage shown = banner.grab().toImage();
+    if (shown.size() != banner.size() * banner.devicePixelRatio())
         return QStringLiteral("grabbed %1x%2").arg(shown.width()).arg(shown.height());
-    const QRgb background = drawnBannerBackground(form).rgb();
-    bool anyBackground = false;
-    bool anyGlyph = false;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const bool isBackground = shown.pixel(x, y) == background;
-            anyBackground |= isBackground;
-            anyGlyph |= !isBackground;
-        }
-    }
-    if (!anyBackground)
+    const Ink ink = inkOf(shown, textColour.rgb(), drawnBannerBackground(form).rgb());
+    if (!ink.anyBackground)
         return QStringLiteral("no pixel shows the background");
-    if (!anyGlyph && !banner->text().trimmed().isEmpty())
-        return QStringLiteral("its caption drew nothing");
+    if (!ink.anyText && !banner.text().trimmed().isEmpty()) {
+        return QStringLiteral("no pixel shows the text colour %1; the strongest ink is %2")
+            .arg(textColour.name(), QColor(ink.strongest).name());
+    }
     return {};
 }
 

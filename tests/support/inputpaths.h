@@ -72,9 +72,9 @@ int expectedComponent(const QString& digits);
 
 // The banner's background as drawn: grabbed with its caption set aside, so no glyph covers it.
 QColor drawnBannerBackground(Form1& form);
-// Grabs the banner as it shows now; empty when it drew its caption in its text colour over its
+// Grabs the banner as it shows now; empty when it drew its caption in textColour over its
 // background, else what is wrong.
-QString bannerDrawProblem(Form1& form);
+QString bannerDrawProblem(Form1& form, const QColor& textColour);
 
 } // namespace tavendro::test
 

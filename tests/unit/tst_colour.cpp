@@ -147,7 +147,7 @@ void ColourTest::keys()
 
     auto form = makeForm();
     form->Text1.setText(before);
-    auto& box = child<TextBoxWidget>(*form, "Text1");
+    auto& box = control<TextBoxWidget>(form->window(), "Text1");
     for (const KeyStep& step : steps)
         send(box, step);
     QCOMPARE(box.text(), after);
@@ -201,7 +201,7 @@ void ColourTest::insertionPathsKeepOnlyDigits()
 
     auto form = makeForm();
     form->Text1.setText(before);
-    auto& box = child<TextBoxWidget>(*form, "Text1");
+    auto& box = control<TextBoxWidget>(form->window(), "Text1");
     box.setFocus();
     if (selectedFrom >= 0)
         box.setSelection(selectedFrom, static_cast<int>(before.size()) - selectedFrom);
@@ -217,7 +217,7 @@ void ColourTest::middleClickPasteKeepsOnlyDigits()
     if (!clipboard->supportsSelection())
         QSKIP("this platform has no selection to paste with the middle button");
     auto form = makeForm();
-    auto& box = child<TextBoxWidget>(*form, "Text1");
+    auto& box = control<TextBoxWidget>(form->window(), "Text1");
     clipboard->setText(QStringLiteral("4b5"), QClipboard::Selection);
     QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(box.width() - 2, box.height() / 2));
     QCOMPARE(box.text(), QStringLiteral("045"));
@@ -238,7 +238,7 @@ void ColourTest::deletingEveryDigitLeavesZero()
 
     auto form = makeForm();
     form->Text2.setText(QStringLiteral("123"));
-    auto& box = child<TextBoxWidget>(*form, "Text2");
+    auto& box = control<TextBoxWidget>(form->window(), "Text2");
     if (how == "delete each") {
         QTest::keyClick(&box, Qt::Key_Home);
         for (int digit = 0; digit < 3; ++digit)
@@ -260,7 +260,7 @@ void ColourTest::deletingEveryDigitLeavesZero()
 void ColourTest::discardedKeyRaisesNoChange()
 {
     auto form = makeForm();
-    auto& box = child<TextBoxWidget>(*form, "Text3");
+    auto& box = control<TextBoxWidget>(form->window(), "Text3");
     QSignalSpy changes(&box, &TextBoxWidget::changed);
     QTest::keyClick(&box, Qt::Key_A);
     QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
@@ -317,16 +317,16 @@ void ColourTest::button()
     form->Text2.setText(green);
     form->Text3.setText(blue);
     form->Label4.setCaption(QString());
-    QTest::mouseClick(&child<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(form->window(), "Command1"), Qt::LeftButton);
 
     const ColourValue value = expected.red() + 256 * expected.green() + 65536 * expected.blue();
     QCOMPARE(form->Frame2.backColor(), value);
     QCOMPARE(form->state.BackRed, expected.red());
     QCOMPARE(form->state.BackGreen, expected.green());
     QCOMPARE(form->state.BackBlue, expected.blue());
-    const QImage panel = child<QGroupBox>(*form, "Frame2").grab().toImage();
+    const QImage panel = control<QGroupBox>(form->window(), "Frame2").grab().toImage();
     QVERIFY(nearColour(panel.pixelColor(panel.width() / 2, panel.height() / 2), expected));
-    const QImage banner = child<LabelWidget>(*form, "Label4").grab().toImage();
+    const QImage banner = control<LabelWidget>(form->window(), "Label4").grab().toImage();
     QCOMPARE(banner.pixelColor(0, 0), expected);
 }
 
@@ -334,10 +334,10 @@ void ColourTest::autoChangeReplacesTheButtonsColourAtTheNextTick()
 {
     auto form = makeForm({ 0.1f, 0.2f, 0.3f, 0.5f, 0.5f, 0.5f });
     form->Text1.setText(QStringLiteral("255"));
-    QTest::mouseClick(&child<QPushButton>(*form, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(&control<QPushButton>(form->window(), "Command1"), Qt::LeftButton);
     QCOMPARE(form->Frame2.backColor(), ColourValue { 255 });
 
-    child<QCheckBox>(*form, "Check1").setChecked(true);
+    control<QCheckBox>(form->window(), "Check1").setChecked(true);
     Timer1_Timer(*form);
     QCOMPARE(form->Frame2.backColor(), ComposeColour(127, 127, 127));
 }

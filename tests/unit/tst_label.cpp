@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "filler.h"
 #include "widgets/labelwidget.h"
 
 #include <QPainter>
@@ -13,15 +14,10 @@ namespace {
 // The banner's box at 96 dpi: 1185 x 1725 twips.
 constexpr QSize kBannerBox(79, 115);
 
+// Prose in short words, so that a caption wraps at word boundaries.
 QString words(qsizetype length)
 {
-    static const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
-    QString text;
-    text.reserve(length);
-    while (text.size() < length)
-        text += sentence;
-    text.truncate(length);
-    return text;
+    return test::filler(length, u"The quick brown fox jumps over the lazy dog. ");
 }
 
 QImage grabbed(QWidget& widget)

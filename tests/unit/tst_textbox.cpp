@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "filler.h"
+#include "inputpaths.h"
 #include "widgets/textbox/textboxwidget.h"
 
-#include <QAccessible>
-#include <QAccessibleEditableTextInterface>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 #include <memory>
 
@@ -18,18 +16,6 @@ namespace {
 
 constexpr qsizetype kShort = 1'000;
 constexpr qsizetype kLong = 10'000'000;
-
-// Words that wrap like a typed message, cut to exactly the length asked for.
-QString filler(qsizetype length)
-{
-    const QString words = QStringLiteral("Type your message here ");
-    QString text;
-    text.reserve(length + words.size());
-    while (text.size() < length)
-        text += words;
-    text.truncate(length);
-    return text;
-}
 
 std::unique_ptr<TextBoxWidget> makeBox(const QString& text)
 {
@@ -81,14 +67,9 @@ void perform(TextBoxWidget& box, const Step& step, qsizetype base)
 {
     switch (step.kind) {
     case Step::Key:
-        return QTest::keyClick(&box, step.key, step.modifiers);
+        return test::pressKey(box, step.key, step.modifiers);
     case Step::Type:
-        // Characters beyond Latin-1 come as a key Qt cannot name, with their text.
-        for (const QChar c : step.text) {
-            QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, QString(c), {});
-            QTest::sendKeyEvent(QTest::Release, &box, Qt::Key_unknown, QString(c), {});
-        }
-        return;
+        return test::insert(box, test::Path::Typing, step.text);
     case Step::Click:
         return QTest::mouseClick(&box, Qt::LeftButton, {}, pointAt(box, base + step.at));
     case Step::DoubleClick:
@@ -97,35 +78,14 @@ void perform(TextBoxWidget& box, const Step& step, qsizetype base)
         QTest::mousePress(&box, Qt::LeftButton, {}, pointAt(box, base + step.at));
         QTest::mouseMove(&box, pointAt(box, base + step.to));
         return QTest::mouseRelease(&box, Qt::LeftButton, {}, pointAt(box, base + step.to));
-    case Step::Preedit: {
-        QInputMethodEvent event(
-            step.text, { { QInputMethodEvent::Cursor, static_cast<int>(step.text.size()), 1 } });
-        QCoreApplication::sendEvent(&box, &event);
-        return;
-    }
-    case Step::Commit: {
-        QInputMethodEvent event;
-        event.setCommitString(step.text);
-        QCoreApplication::sendEvent(&box, &event);
-        return;
-    }
-    case Step::Drop: {
-        QMimeData data;
-        data.setText(step.text);
-        const QPoint at = pointAt(box, base + step.at);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&box, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&box, &drop);
-        return;
-    }
-    case Step::AccessibleInsert: {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
-        QVERIFY(accessible && accessible->editableTextInterface());
-        accessible->editableTextInterface()->insertText(
-            static_cast<int>(base + step.at), step.text);
-        return;
-    }
+    case Step::Preedit:
+        return test::composeInputMethod(box, step.text);
+    case Step::Commit:
+        return test::commitInputMethod(box, step.text);
+    case Step::Drop:
+        return test::dropText(box, step.text, pointAt(box, base + step.at).x());
+    case Step::AccessibleInsert:
+        return test::insertTextAccessibly(box, static_cast<int>(base + step.at), step.text);
     }
 }
 
@@ -239,7 +199,7 @@ void TextBoxTest::editingAtAnyLength()
 
     for (const qsizetype length : { qsizetype { 0 }, kLong }) {
         // In the long text the probe ends it, after a space, or opens it, before one.
-        const QString rest = length ? filler(length) : QString();
+        const QString rest = length ? test::filler(length) : QString();
         const QString space = length ? QStringLiteral(" ") : QString();
         const QString before = atStart ? probe + space + rest : rest + space + probe;
         const qsizetype base = atStart ? 0 : before.size() - probe.size();
@@ -290,7 +250,7 @@ void TextBoxTest::contextMenuAtAnyLength()
 
     const QString probe = QStringLiteral("alpha beta gamma");
     for (const qsizetype length : { qsizetype { 0 }, kLong }) {
-        const QString rest = length ? filler(length) + u' ' : QString();
+        const QString rest = length ? test::filler(length) + u' ' : QString();
         const auto box = makeBox(rest + probe);
         box->setSelection(static_cast<int>(rest.size() + 6), 4);
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
@@ -345,7 +305,7 @@ void TextBoxTest::costDoesNotGrowWithLength()
     qsizetype cost[2] = {};
     const qsizetype lengths[2] = { kShort, kLong };
     for (int i = 0; i < 2; ++i) {
-        const auto box = makeBox(filler(lengths[i]));
+        const auto box = makeBox(test::filler(lengths[i]));
         box->setCursorPosition(atStart ? 0 : static_cast<int>(lengths[i]));
         box->grab(); // the first paint lays out what shows
         const qsizetype before = box->charactersLaidOut();

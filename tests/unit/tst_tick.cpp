@@ -20,19 +20,19 @@ void select(Form1& form, Mode mode)
     if (mode == Mode::None) {
         // An exclusive group cannot be cleared one button at a time.
         for (const char* name : { "Option1", "Option2", "Option3" }) {
-            auto& option = child<QRadioButton>(form, name);
+            auto& option = control<QRadioButton>(form.window(), name);
             option.setAutoExclusive(false);
             option.setChecked(false);
             option.setAutoExclusive(true);
         }
         return;
     }
-    child<QRadioButton>(form, names[static_cast<int>(mode)]).click();
+    control<QRadioButton>(form.window(), names[static_cast<int>(mode)]).click();
 }
 
 QColor panelMiddle(Form1& form)
 {
-    const QImage panel = child<QWidget>(form, "Frame2").grab().toImage();
+    const QImage panel = control<QWidget>(form.window(), "Frame2").grab().toImage();
     return panel.pixelColor(panel.width() / 2, panel.height() / 2);
 }
 
@@ -209,7 +209,7 @@ void TickTest::textColourCycles()
 
     // The banner draws its text in that colour: the middle of a full block glyph.
     form->Label4.setCaption(QStringLiteral("\u2588\u2588"));
-    const QImage shown = child<LabelWidget>(*form, "Label4").grab().toImage();
+    const QImage shown = control<LabelWidget>(form->window(), "Label4").grab().toImage();
     QCOMPARE(shown.pixelColor(4, 6), QColor(expectedRed, expectedGreen, expectedBlue));
 }
 
@@ -217,7 +217,7 @@ void TickTest::autoChangePaintsPanelAndBannerAlike()
 {
     // Start-up draws the first three; then 0.0 gives 0, 0.5 gives 127, just below 1 gives 254.
     auto form = makeForm({ 0.1f, 0.2f, 0.3f, 0.0f, 0.5f, 0.99999994f });
-    child<QCheckBox>(*form, "Check1").setChecked(true);
+    control<QCheckBox>(form->window(), "Check1").setChecked(true);
 
     Timer1_Timer(*form);
     QCOMPARE(form->Frame2.backColor(), ComposeColour(0, 127, 254));
@@ -231,7 +231,7 @@ void TickTest::autoChangePaintsPanelAndBannerAlike()
 
     // The banner shows the panel's colour.
     form->Label4.setCaption(QString());
-    const QImage banner = child<LabelWidget>(*form, "Label4").grab().toImage();
+    const QImage banner = control<LabelWidget>(form->window(), "Label4").grab().toImage();
     QCOMPARE(banner.pixelColor(0, 0), QColor(25, 51, 76));
 }
 
@@ -244,7 +244,7 @@ void TickTest::withoutAutoChangeBackgroundStays()
         Timer1_Timer(*form);
     QCOMPARE(form->Frame2.backColor(), ComposeColour(1, 2, 3));
     form->Label4.setCaption(QString());
-    const QImage banner = child<LabelWidget>(*form, "Label4").grab().toImage();
+    const QImage banner = control<LabelWidget>(form->window(), "Label4").grab().toImage();
     QCOMPARE(banner.pixelColor(0, 0), QColor(1, 2, 3));
 }
 

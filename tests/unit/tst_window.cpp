@@ -64,17 +64,18 @@ private slots:
 void WindowTest::startUpState()
 {
     Form1 form(scriptedRandom({ 0.5f }));
-    QCOMPARE(child<LabelWidget>(form, "Label4").text(), QStringLiteral("Type your message here"));
+    QCOMPARE(control<LabelWidget>(form.window(), "Label4").text(),
+        QStringLiteral("Type your message here"));
     QCOMPARE(form.state.StartLeft, -1125.0f);
     QCOMPARE(form.Label4.left(), -1125.0f);
     QCOMPARE(form.Frame2.width(), 4650.0f);
     QCOMPARE(form.Label4.width(), 1185.0f);
-    QVERIFY(child<FrameTimer>(form, "Timer1").isEnabled());
+    QVERIFY(control<FrameTimer>(form.window(), "Timer1").isEnabled());
     for (const char* option : { "Option1", "Option2", "Option3" })
-        QVERIFY2(!child<QRadioButton>(form, option).isChecked(), option);
+        QVERIFY2(!control<QRadioButton>(form.window(), option).isChecked(), option);
     QCOMPARE(form.Check1.value(), 0);
     for (const char* box : { "Text1", "Text2", "Text3" })
-        QCOMPARE(child<TextBoxWidget>(form, box).text(), QStringLiteral("0"));
+        QCOMPARE(control<TextBoxWidget>(form.window(), box).text(), QStringLiteral("0"));
 }
 
 void WindowTest::startUpDrawsForeCountersInOrder()
@@ -89,8 +90,8 @@ void WindowTest::startUpDrawsForeCountersInOrder()
 void WindowTest::bannerFollowsTheMessage()
 {
     auto form = makeForm();
-    auto& message = child<TextBoxWidget>(*form, "Text4");
-    const auto& banner = child<LabelWidget>(*form, "Label4");
+    auto& message = control<TextBoxWidget>(form->window(), "Text4");
+    const auto& banner = control<LabelWidget>(form->window(), "Label4");
 
     message.selectAll();
     QTest::keyClick(&message, Qt::Key_Delete);
@@ -111,7 +112,7 @@ void WindowTest::editingTheMessageLeavesTheBannerAlone()
 {
     auto form = makeForm();
     const FormState before = form->state;
-    QTest::keyClicks(&child<TextBoxWidget>(*form, "Text4"), QStringLiteral(" again"));
+    QTest::keyClicks(&control<TextBoxWidget>(form->window(), "Text4"), QStringLiteral(" again"));
     QCOMPARE(form->Label4.left(), -1125.0f);
     QCOMPARE(form->state.ForeRed, before.ForeRed);
     QCOMPARE(form->state.ForeGreen, before.ForeGreen);
@@ -148,7 +149,7 @@ void WindowTest::geometry()
     QFETCH(QRect, pixelsAt96Dpi);
 
     auto form = makeForm();
-    const QWidget& widget = child<QWidget>(*form, qPrintable(name));
+    const QWidget& widget = control<QWidget>(form->window(), qPrintable(name));
     const double scale = expectedScale();
     const QRect expected(qRound(pixelsAt96Dpi.x() * scale), qRound(pixelsAt96Dpi.y() * scale),
         qRound(pixelsAt96Dpi.width() * scale), qRound(pixelsAt96Dpi.height() * scale));
@@ -167,7 +168,7 @@ void WindowTest::windowCaptionAndClientArea()
 void WindowTest::tabOrder()
 {
     auto form = makeForm();
-    QWidget& start = child<QWidget>(*form, "Command1");
+    QWidget& start = control<QWidget>(form->window(), "Command1");
     QStringList order;
     QWidget* widget = &start;
     do {
@@ -200,7 +201,7 @@ void WindowTest::leftReadsBackExactly()
     auto form = makeForm();
     form->Label4.setLeft(left);
     QCOMPARE(form->Label4.left(), left);
-    QCOMPARE(child<LabelWidget>(*form, "Label4").x(), pixelX);
+    QCOMPARE(control<LabelWidget>(form->window(), "Label4").x(), pixelX);
 }
 
 void WindowTest::panelClipsTheBanner()
@@ -209,7 +210,7 @@ void WindowTest::panelClipsTheBanner()
     form->Frame2.setBackColor(ComposeColour(0, 0, 255));
     form->Label4.setBackColor(ComposeColour(255, 0, 0));
     form->Label4.setCaption(QString());
-    const QImage panel = child<QGroupBox>(*form, "Frame2").grab().toImage();
+    const QImage panel = control<QGroupBox>(form->window(), "Frame2").grab().toImage();
     const qreal ratio = panel.devicePixelRatio();
     // At -1125 twips only the banner's rightmost 60 twips, 4 pixels, lie inside the panel.
     const int y = qRound(60 * ratio);
@@ -233,7 +234,7 @@ void WindowTest::everyCaptionFitsItsControl()
     QFETCH(QString, name);
 
     auto form = makeForm();
-    QWidget& widget = child<QWidget>(*form, qPrintable(name));
+    QWidget& widget = control<QWidget>(form->window(), qPrintable(name));
     const QFontMetrics metrics = widget.fontMetrics();
     QStyle* style = widget.style();
     QString caption;
@@ -311,7 +312,8 @@ QHash<QString, QImage> drawnControls(Form1& form)
 {
     QHash<QString, QImage> images;
     for (const char* name : kDrawnControls)
-        images.insert(QString::fromLatin1(name), child<QWidget>(form, name).grab().toImage());
+        images.insert(
+            QString::fromLatin1(name), control<QWidget>(form.window(), name).grab().toImage());
     return images;
 }
 

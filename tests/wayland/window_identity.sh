@@ -3,7 +3,7 @@
 # The real program on a headless Wayland compositor, chosen by itself with no X display: it maps
 # its window, titled as the layout says, with the app id of its launcher, at the fixed size of
 # its client area. The protocol is read as the client logs it.
-source "$TAVENDRO_TESTS/wayland/weston.sh"
+source "$(dirname "$0")/../../scripts/harness/weston.sh"
 app_id=io.github.tavendro.Tavendro
 log=$WESTON_DIR/tavendro.log
 

@@ -3,8 +3,8 @@
 # Real clicks set a red background and then "Alternate"; screenshots of the banner's strip of the
 # panel show the banner standing still before the click and moving after it. The banner paints
 # the same red as the panel, so where it stands shows as the columns its text covers.
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
-source "$TAVENDRO_TESTS/x11/atspi.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/atspi.sh"
 
 start_atspi
 start_tavendro "$1"
@@ -17,7 +17,7 @@ strip="$((panel_width - 6))x${banner_height}+$((panel_x + 3))+${banner_y}"
 # Prints the strip's background as RRGGBB and the first and last column of text in it.
 shot() {
     import -window root -crop "$strip" -depth 8 "ppm:$XVFB_DIR/strip.ppm"
-    /usr/bin/python3 "$TAVENDRO_TESTS/x11/text_columns.py" "$XVFB_DIR/strip.ppm"
+    /usr/bin/python3 "$(dirname "$0")/text_columns.py" "$XVFB_DIR/strip.ppm"
 }
 
 # Red, allowing for a style that shades the inside of a frame a little.

@@ -3,8 +3,8 @@
 # Real key presses into the red box: only digits get in, Backspace does nothing, and deleting
 # every digit leaves 0. The box's text is read back over AT-SPI after each step; the digit
 # typed last in a step shows when the keys before it have been handled.
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
-source "$TAVENDRO_TESTS/x11/atspi.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/atspi.sh"
 
 start_atspi
 start_tavendro "$1"

@@ -3,8 +3,8 @@
 # Keyboard-only use with real key presses: Tab walks the controls in the tab order and wraps,
 # Shift+Tab walks back, and the keys that work a control work on the one that has the focus.
 # The focus, the boxes' texts and the ticks are read over AT-SPI.
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
-source "$TAVENDRO_TESTS/x11/atspi.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/atspi.sh"
 
 start_atspi
 start_tavendro "$1"

@@ -3,7 +3,7 @@
 # With no display that answers, the real program says which it tried and how to run it without
 # one, in one line, and exits with status 1: no abort, no core, no advice to reinstall. With a
 # Wayland socket that is gone beside an X display that answers, it opens its window on X.
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
 program=$1
 live=$DISPLAY
 

@@ -3,7 +3,7 @@
 # What the real window tells an X window manager, at each scale: a size fixed to its client area
 # (minimum and maximum size hints equal to it, so it cannot be resized or maximized) and an icon
 # for taskbars (_NET_WM_ICON, with visible pixels): the icon theme's when one has it, else its own.
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
 
 failures=0
 fail() {
@@ -54,8 +54,6 @@ for case in "${cases[@]}"; do
     fi
     echo "scale $scale, $data: fixed at $min; icon $summary"
 
-    kill "$TAVENDRO_PID"
-    wait "$TAVENDRO_PID" 2>/dev/null || true
-    TAVENDRO_PID=
+    stop_tavendro
 done
 ((failures == 0)) || exit 1

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The real program in a real X server: its window is found by its title and has the client
 # area of the layout, 312 x 260 pixels at 96 dpi.
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
+source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
 
 start_tavendro "$1"
 geometry=$(xwininfo -id "$TAVENDRO_WINDOW")

@@ -4,6 +4,8 @@
 # Qt publish its accessibility tree; the program must be started after it. atspi COMMAND ...
 # runs the client in atspi.py (see there for the commands) against the running program.
 
+ATSPI_CLIENT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi.py
+
 start_atspi() {
     # Our own session bus, which activates nothing: every daemon on it is one we started and
     # stop, and the program never autolaunches a bus that would outlive the test.
@@ -57,7 +59,7 @@ CONF
 
 # Debian's pyatspi lives in the system interpreter, not in whatever python3 is first on PATH.
 atspi() {
-    /usr/bin/python3 "$TAVENDRO_TESTS/x11/atspi.py" --pid "$TAVENDRO_PID" "$@"
+    /usr/bin/python3 "$ATSPI_CLIENT" --pid "$TAVENDRO_PID" "$@"
 }
 
 # A real mouse click at the middle of the control that AT-SPI finds by NAME (and ROLE).

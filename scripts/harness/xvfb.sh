@@ -1,35 +1,22 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the real-window tests: starts a private Xvfb and stops it, and the program, on exit.
-# After sourcing: DISPLAY is set; start_tavendro PROGRAM starts it and sets TAVENDRO_PID and
-# TAVENDRO_WINDOW (the X window id found by its title); focus_tavendro gives it the keyboard.
+# Sourced by whatever drives the real window on X11 (tests, benchmarks, screenshots): starts a
+# private Xvfb and stops it, and the program, on exit.
+# After sourcing: DISPLAY is set; XVFB_DIR is a scratch directory, removed on exit;
+# start_tavendro PROGRAM starts it and sets TAVENDRO_PID and TAVENDRO_WINDOW (the X window id
+# found by its title); focus_tavendro gives it the keyboard; stop_tavendro ends it.
 # Helpers that start daemons of their own add their ids to HELPER_PIDS: they are stopped after
 # the program and before the X server, the last started first.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/exittrap.sh"
 
 : "${TMPDIR:=/tmp}"
 XVFB_DIR=$(mktemp -d "$TMPDIR/tavendro-x11.XXXXXX")
 XVFB_PID=
 TAVENDRO_PID=
 HELPER_PIDS=()
-
-stop_x11() {
-    local status=$?
-    set +e
-    local pids=("$TAVENDRO_PID")
-    for ((i = ${#HELPER_PIDS[@]} - 1; i >= 0; i--)); do
-        pids+=("${HELPER_PIDS[i]}")
-    done
-    pids+=("$XVFB_PID")
-    for pid in "${pids[@]}"; do
-        [[ -n $pid ]] || continue
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$XVFB_DIR"
-    exit "$status"
-}
-trap stop_x11 EXIT
+stop_at_exit XVFB_PID HELPER_PIDS TAVENDRO_PID
+remove_at_exit "$XVFB_DIR"
 
 # A display number of our own, well above the ones desktops and other tools take. Xvfb's lock file
 # settles a race with a test that picked the same number: the loser exits and tries another. With
@@ -81,4 +68,10 @@ start_tavendro() {
 # There is no window manager to hand out the keyboard: give the window the X input focus.
 focus_tavendro() {
     xdotool windowfocus --sync "$TAVENDRO_WINDOW"
+}
+
+stop_tavendro() {
+    kill "$TAVENDRO_PID"
+    wait "$TAVENDRO_PID" 2>/dev/null || true
+    TAVENDRO_PID=
 }

@@ -1,26 +1,18 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the Wayland tests: starts a headless weston on a private socket in a private runtime
 # directory, with no X display beside it, and stops it, and the program, on exit.
-# After sourcing: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are set; WESTON_DIR is a scratch directory.
+# After sourcing: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are set; WESTON_DIR is a scratch directory,
+# removed on exit. The program's id goes in TAVENDRO_PID.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/exittrap.sh"
 
 : "${TMPDIR:=/tmp}"
 WESTON_DIR=$(mktemp -d "$TMPDIR/tavendro-wayland.XXXXXX")
 WESTON_PID=
 TAVENDRO_PID=
-
-stop_weston() {
-    local status=$?
-    set +e
-    for pid in $TAVENDRO_PID $WESTON_PID; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$WESTON_DIR"
-    exit "$status"
-}
-trap stop_weston EXIT
+stop_at_exit WESTON_PID TAVENDRO_PID
+remove_at_exit "$WESTON_DIR"
 
 unset DISPLAY QT_QPA_PLATFORM WAYLAND_SOCKET
 export XDG_RUNTIME_DIR=$WESTON_DIR/runtime

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs a command on a private X server: in_xvfb.sh COMMAND [ARGS...]
-source "$TAVENDRO_TESTS/x11/xvfb.sh"
+source "$(dirname "$0")/xvfb.sh"
 "$@"

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include "filler.h"
+
+namespace tavendro::test {
+
+QString filler(qsizetype length, QStringView words)
+{
+    QString text;
+    text.reserve(length + words.size());
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    return text;
+}
+
+} // namespace tavendro::test
