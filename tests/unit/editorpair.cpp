@@ -152,7 +152,10 @@ template <typename Editor> void programWrite(Editor& editor, const Action& actio
     case Action::SetCursor:
         return editor.setCursorPosition(action.x);
     case Action::SetSelection:
-        return editor.setSelection(action.x, action.x2);
+        // Both ignore a start beyond the end; the line edit warns of it.
+        if (action.x <= editor.text().size())
+            editor.setSelection(action.x, action.x2);
+        return;
     case Action::Undo:
         return editor.undo();
     case Action::Redo:
