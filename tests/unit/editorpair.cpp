@@ -30,11 +30,16 @@ void settle(QWidget& widget)
     widget.render(&image);
 }
 
+// Whether the last key went to the box before the window's shortcuts.
+bool lastKeyOverridden = false;
+
 void sendKey(QWidget& widget, int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     // As a window delivers a key: the shortcut override first, then the press and release.
     QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
+    override.ignore();
     send(widget, override);
+    lastKeyOverridden = override.isAccepted();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     send(widget, press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -253,8 +258,10 @@ std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip
     start.primary = QStringLiteral("prim");
     setClipboards(start);
     State lineEditState = snapshot(lineEdit);
+    lastKeyOverridden = false;
     for (int step = 0; step <= int(actions.size()); ++step) {
-        const State boxState = snapshot(box);
+        State boxState = snapshot(box);
+        boxState.shortcutTaken = lastKeyOverridden;
         if (qEnvironmentVariableIsSet("TAVENDRO_PARITY_TRACE")) {
             qInfo().noquote() << (step > 0 ? describe(actions[step - 1]) : QString()) << "->"
                               << lineEditState.text << lineEditState.cursor
@@ -273,12 +280,15 @@ std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip
             || (action.kind == Action::Drag
                 && (startsDrag(lineEdit, action.x) || startsDrag(box, action.x)));
         const State before = lineEditState;
+        lastKeyOverridden = false;
         if (!skipped)
             perform(lineEdit, action);
         lineEditState = snapshot(lineEdit);
+        lineEditState.shortcutTaken = lastKeyOverridden;
         if (stop && stop(lineEditState))
             break;
         setClipboards(before);
+        lastKeyOverridden = false;
         if (!skipped)
             perform(box, action);
     }

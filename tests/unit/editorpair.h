@@ -62,6 +62,7 @@ struct State {
     QString clipboard;
     QString primary;
     int caretX = 0;
+    bool shortcutTaken = false; // the last key went to the box before the window's shortcuts
 };
 
 // The fields that differ, as "field: line edit … / box …"; empty when none does.

@@ -216,6 +216,7 @@ QString differences(const State& lineEdit, const State& box)
     compare("clipboard", quoted(lineEdit.clipboard), quoted(box.clipboard));
     compare("primary selection", quoted(lineEdit.primary), quoted(box.primary));
     compare("caret x", lineEdit.caretX, box.caretX);
+    compare("taken before shortcuts", lineEdit.shortcutTaken, box.shortcutTaken);
     return found.join(u"; "_qs);
 }
 

@@ -139,8 +139,10 @@ bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
 {
     // Right and Left follow the text's direction, not the box's; with a selection, the Unix and
     // Mac schemes' Right and Left go to its end and start whatever the direction.
-    arrange();
-    const int forward = m_layout.isRightToLeft() ? -1 : 1;
+    const auto forward = [this] {
+        arrange();
+        return m_layout.isRightToLeft() ? -1 : 1;
+    };
     const bool collapse = m_control.hasSelection() && !isWindowsKeyboardScheme();
     if (event == QKeySequence::MoveToStartOfLine || event == QKeySequence::MoveToStartOfBlock)
         moveCursor(0, false);
@@ -151,17 +153,17 @@ bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
     else if (event == QKeySequence::SelectEndOfLine || event == QKeySequence::SelectEndOfBlock)
         moveCursor(m_control.size(), true);
     else if (event == QKeySequence::MoveToNextChar)
-        moveCursor(collapse ? m_control.selectionEnd() : characterStep(forward), false);
+        moveCursor(collapse ? m_control.selectionEnd() : characterStep(forward()), false);
     else if (event == QKeySequence::SelectNextChar)
-        moveCursor(characterStep(forward), true);
+        moveCursor(characterStep(forward()), true);
     else if (event == QKeySequence::MoveToPreviousChar)
-        moveCursor(collapse ? m_control.selectionStart() : characterStep(-forward), false);
+        moveCursor(collapse ? m_control.selectionStart() : characterStep(-forward()), false);
     else if (event == QKeySequence::SelectPreviousChar)
-        moveCursor(characterStep(-forward), true);
+        moveCursor(characterStep(-forward()), true);
     else if (event == QKeySequence::MoveToNextWord || event == QKeySequence::SelectNextWord)
-        moveCursor(wordStep(forward), event == QKeySequence::SelectNextWord);
+        moveCursor(wordStep(forward()), event == QKeySequence::SelectNextWord);
     else if (event == QKeySequence::MoveToPreviousWord || event == QKeySequence::SelectPreviousWord)
-        moveCursor(wordStep(-forward), event == QKeySequence::SelectPreviousWord);
+        moveCursor(wordStep(-forward()), event == QKeySequence::SelectPreviousWord);
     else
         return false;
     return true;
@@ -215,22 +217,38 @@ bool TextBoxWidget::isWindowsKeyboardScheme()
 
 bool TextBoxWidget::isEditingShortcut(QKeyEvent* event) const
 {
-    // Keys the box handles itself, so that no shortcut of the window takes them first.
+    // Keys the box takes before the window's shortcuts: those of Qt 6.4's
+    // QWidgetLineControl::processShortcutOverrideEvent, and in a filtered box every Ctrl key.
     if (m_control.hasFilter() && (event->modifiers() & Qt::ControlModifier))
         return true;
-    for (const auto key : { QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
-             QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Delete,
-             QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-             QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-             QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
-             QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
-             QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine }) {
+    for (const auto key :
+        { QKeySequence::Copy, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
+            QKeySequence::SelectStartOfDocument, QKeySequence::SelectAll,
+            QKeySequence::SelectEndOfDocument, QKeySequence::Paste, QKeySequence::Cut,
+            QKeySequence::Redo, QKeySequence::Undo, QKeySequence::DeleteCompleteLine }) {
         if (event->matches(key))
             return true;
     }
-    // Plain typing too, as a line edit takes it; Alt combinations stay free for mnemonics.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && isTypedText(event);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier
+        && modifiers != Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return event->key() < Qt::Key_Escape;
+    }
 }
 
 } // namespace tavendro
