@@ -118,6 +118,15 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("a middle-click after a composition")
         << QList { set(u"foo_bar e-mail@host.org"_qs), type(u"a"_qs),
                inputMethod(Action::Preedit, u"😀ก"_qs, 1), pointer(Action::MiddleClick, 2) };
+    QTest::newRow("Ctrl+A, Ctrl+K, typing and undo") << QList { type(u"—ם"_qs),
+        key(Qt::Key_A, ctrl), key(Qt::Key_K, ctrl), type(u"לر "_qs), program(Action::Undo) };
+    QTest::newRow("typing after an undo joins the step before") << QList { type(u"_"_qs),
+        key(Qt::Key_Backspace), program(Action::Undo), type(u"ab"_qs), program(Action::Undo) };
+    QTest::newRow("a click on a selection made by a triple click")
+        << QList { pointer(Action::DoubleClick, 148), type(u"»»"_qs), pointer(Action::Click, 145),
+               pointer(Action::Click, 1), type(u"é"_qs), program(Action::Undo) };
+    QTest::newRow("Ctrl+Backspace with the whole text selected")
+        << QList { type(u"xy"_qs), pointer(Action::TripleClick, 10), key(Qt::Key_Backspace, ctrl) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }

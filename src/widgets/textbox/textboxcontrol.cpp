@@ -237,7 +237,6 @@ std::optional<TextBoxControl::Change> TextBoxControl::undo()
     m_cursor = step.cursorBefore;
     m_anchor = step.anchorBefore;
     m_redo.push_back(std::move(step));
-    m_joinable = false;
     return change;
 }
 
@@ -250,7 +249,6 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
     step.inserted.clear();
     m_undo.push_back(std::move(step));
-    m_joinable = false;
     return change;
 }
 

@@ -160,7 +160,8 @@ void TextBoxWidget::setSelection(int start, int length)
     if (start < 0 || start > m_control.size())
         return;
     if (length == 0) {
-        moveCursor(start, false);
+        // Like any of a line edit's selections, this does not end the undo step.
+        select(start, start);
         return;
     }
     select(start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_control.size()));
@@ -168,6 +169,10 @@ void TextBoxWidget::setSelection(int start, int length)
 
 void TextBoxWidget::selectAll()
 {
+    // A line edit selects all by moving its caret from the start to the end: that ends the undo
+    // step, unless the text is empty.
+    if (m_control.size() > 0)
+        m_control.separate();
     select(0, m_control.size());
 }
 
