@@ -127,6 +127,17 @@ void LineEditParityTest::sequences_data()
                pointer(Action::Click, 1), type(u"é"_qs), program(Action::Undo) };
     QTest::newRow("Ctrl+Backspace with the whole text selected")
         << QList { type(u"xy"_qs), pointer(Action::TripleClick, 10), key(Qt::Key_Backspace, ctrl) };
+    QTest::newRow("Ctrl+Delete with a selection made backwards")
+        << QList { set(u"mixed עברית and English"_qs), program(Action::SetSelection, {}, 6, -4),
+               key(Qt::Key_Delete, ctrl) };
+    QTest::newRow("Delete after an input method's replacement, then undo")
+        << QList { set(u"mixed עברית"_qs), at(2), inputMethod(Action::Commit, {}, -1, 2),
+               key(Qt::Key_Delete), program(Action::Undo) };
+    QTest::newRow("typing after undoing a separate step")
+        << QList { key(Qt::Key_H), key(Qt::Key_Left), key(Qt::Key_W), program(Action::Undo),
+               type(u"7文"_qs), program(Action::Undo) };
+    QTest::newRow("typing after undo and redo") << QList { type(u"ab"_qs), program(Action::Undo),
+        program(Action::Redo), type(u"c"_qs), program(Action::Undo) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }

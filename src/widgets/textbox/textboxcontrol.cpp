@@ -50,13 +50,14 @@ void TextBoxControl::select(qsizetype anchor, qsizetype cursor, bool separating)
 bool TextBoxControl::joinsLastStep(
     qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const
 {
-    if (!m_joinable || m_undo.empty() || !joins(kind))
+    if (!m_joinable || m_topSeparated || m_undo.empty() || !joins(kind))
         return false;
     // As a line edit's undo history: typed and composed text join, and the first typing,
     // Backspace or Delete straight after a selection's removal joins that removal.
     const Step& last = m_undo.back();
     const bool inserting = kind == EditKind::Typing || kind == EditKind::InputMethod;
-    const bool afterRemoval = last.kind == EditKind::Remove && last.insertedLength == 0;
+    const bool afterRemoval = (last.kind == EditKind::Remove || last.kind == EditKind::InputMethod)
+        && last.insertedLength == 0;
     const bool afterInsertion = last.kind == EditKind::Typing || last.kind == EditKind::InputMethod;
     // An input method may insert away from the caret; that joins too, as one span.
     if (inserting)
@@ -97,7 +98,7 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
     m_redo.clear();
     if (!joined) {
         m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
-            anchorBefore, kind });
+            anchorBefore, kind, !m_joinable || m_topSeparated });
     } else if (Step& last = m_undo.back(); change.inserted > 0) {
         joinInsertion(last, change);
         last.kind = kind;
@@ -110,6 +111,7 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
         last.kind = kind;
     }
     m_joinable = joins(kind) || kind == EditKind::Remove;
+    m_topSeparated = false;
 }
 
 void TextBoxControl::joinInsertion(Step& last, const Change& change)
@@ -196,6 +198,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::setText(const QString& tex
     m_undo.clear();
     m_redo.clear();
     m_joinable = false;
+    m_topSeparated = false;
     if (text == m_text) {
         m_cursor = m_anchor = size();
         return std::nullopt;
@@ -236,6 +239,8 @@ std::optional<TextBoxControl::Change> TextBoxControl::undo()
     Change change = apply(step.position, step.position + step.insertedLength, step.removed);
     m_cursor = step.cursorBefore;
     m_anchor = step.anchorBefore;
+    // As in a line edit's history: what the undone step was separated from stays separate.
+    m_topSeparated = step.separatedBefore;
     m_redo.push_back(std::move(step));
     return change;
 }
@@ -249,6 +254,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
     step.inserted.clear();
     m_undo.push_back(std::move(step));
+    m_topSeparated = !m_redo.empty() && m_redo.back().separatedBefore;
     return change;
 }
 

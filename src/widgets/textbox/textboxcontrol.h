@@ -107,6 +107,7 @@ private:
         qsizetype cursorBefore;
         qsizetype anchorBefore;
         EditKind kind;
+        bool separatedBefore = false; // begun after a separation, not by a change of kind
     };
 
     static bool joins(EditKind kind)
@@ -128,6 +129,8 @@ private:
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
     bool m_joinable = false;
+    // Undo or redo has left a separation on top of the history: the next edit starts a step.
+    bool m_topSeparated = false;
     CharacterFilter m_filter;
 };
 

@@ -174,15 +174,16 @@ bool TextBoxWidget::deletionKeyPress(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (event == QKeySequence::Delete) {
         del();
-    } else if (event == QKeySequence::DeleteEndOfWord || event == QKeySequence::DeleteStartOfWord) {
+    } else if (event == QKeySequence::DeleteStartOfWord) {
         // Qt 6.4's word deletes extend the selection, if any, by a word and delete what is then
         // selected, which may be nothing.
-        moveCursor(wordStep(event == QKeySequence::DeleteEndOfWord ? 1 : -1), true);
-        deleteSelection();
-    } else if (ctrl && event->key() == Qt::Key_Backspace) {
-        // Ctrl with other modifiers and Backspace: the same, but with nothing selected then,
-        // the character after the caret goes.
         moveCursor(wordStep(-1), true);
+        deleteSelection();
+    } else if (event == QKeySequence::DeleteEndOfWord
+        || (ctrl && event->key() == Qt::Key_Backspace)) {
+        // The same, but with nothing selected then, the character after the caret goes: Ctrl+Delete
+        // and Ctrl with other modifiers and Backspace.
+        moveCursor(wordStep(event->key() == Qt::Key_Backspace ? -1 : 1), true);
         del();
     } else if (!ctrl && event->key() == Qt::Key_Backspace) {
         backspace();
