@@ -138,6 +138,14 @@ void LineEditParityTest::sequences_data()
                type(u"7文"_qs), program(Action::Undo) };
     QTest::newRow("typing after undo and redo") << QList { type(u"ab"_qs), program(Action::Undo),
         program(Action::Redo), type(u"c"_qs), program(Action::Undo) };
+    QTest::newRow("typing after undoing a paste") << QList { type(u"a"_qs), key(Qt::Key_V, ctrl),
+        program(Action::Undo), type(u"b"_qs), program(Action::Undo) };
+    QTest::newRow("typing after undoing typing over a selection")
+        << QList { type(u"ab"_qs), program(Action::SetSelection, {}, 1, 1), type(u"c"_qs),
+               program(Action::Undo), key(Qt::Key_Right), type(u"d"_qs), program(Action::Undo) };
+    QTest::newRow("redo takes the selection the next step began with")
+        << QList { type(u"中🇫🇷"_qs), key(Qt::Key_Backspace, ctrl), program(Action::Undo),
+               program(Action::Undo), program(Action::Redo) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }

@@ -97,8 +97,13 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
 {
     m_redo.clear();
     if (!joined) {
+        // A line edit separates every paste, drop and removal of a selection from what came
+        // before; Backspace and Delete only by their change of kind.
+        const bool separated = !m_joinable || m_topSeparated || !joins(kind)
+            || (!change.removed.isEmpty() && kind != EditKind::Backspace
+                && kind != EditKind::Delete);
         m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
-            anchorBefore, kind, !m_joinable || m_topSeparated });
+            anchorBefore, kind, separated });
     } else if (Step& last = m_undo.back(); change.inserted > 0) {
         joinInsertion(last, change);
         last.kind = kind;
@@ -254,7 +259,13 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
     step.inserted.clear();
     m_undo.push_back(std::move(step));
+    // A line edit's redo goes on up to the separation before the next step, and takes the
+    // selection kept there: the one that step began with.
     m_topSeparated = !m_redo.empty() && m_redo.back().separatedBefore;
+    if (m_topSeparated) {
+        m_cursor = m_redo.back().cursorBefore;
+        m_anchor = m_redo.back().anchorBefore;
+    }
     return change;
 }
 

@@ -234,16 +234,6 @@ void TextBoxWidget::deleteSelection()
         edit(m_control.selectionStart(), m_control.selectionEnd(), {}, EditKind::Remove);
 }
 
-void TextBoxWidget::deleteTo(qsizetype position)
-{
-    // The selection, if any, else the run between the caret and position.
-    if (m_control.hasSelection())
-        deleteSelection();
-    else
-        edit(std::min(position, m_control.cursor()), std::max(position, m_control.cursor()), {},
-            EditKind::Remove);
-}
-
 void TextBoxWidget::del()
 {
     if (m_control.hasSelection()) {

@@ -111,7 +111,6 @@ private:
     void noteCursorMoved(bool selectionChanged);
     void pasteFrom(QClipboard::Mode mode);
     void deleteSelection();
-    void deleteTo(qsizetype position);
 
     // Keys, in textboxkeys.cpp.
     void ctrlKeyPress(QKeyEvent* event);
