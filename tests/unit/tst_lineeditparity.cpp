@@ -146,6 +146,9 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("redo takes the selection the next step began with")
         << QList { type(u"中🇫🇷"_qs), key(Qt::Key_Backspace, ctrl), program(Action::Undo),
                program(Action::Undo), program(Action::Redo) };
+    QTest::newRow("redo leaves the caret where the last edit of the step did")
+        << QList { type(u"ab"_qs), program(Action::SetSelection, {}, 1, 0), type(u"xy"_qs),
+               program(Action::Undo), program(Action::Redo) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }

@@ -115,6 +115,7 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
         last.removed += change.removed;
         last.kind = kind;
     }
+    m_undo.back().cursorAfter = m_cursor;
     m_joinable = joins(kind) || kind == EditKind::Remove;
     m_topSeparated = false;
 }
@@ -195,6 +196,8 @@ std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype
     auto change = editFiltered(first, last, span, kind);
     // The caret goes after what was inserted, not after the whole run.
     m_cursor = m_anchor = from + kept.size();
+    if (change)
+        m_undo.back().cursorAfter = m_cursor;
     return change;
 }
 
@@ -258,6 +261,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     m_redo.pop_back();
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
     step.inserted.clear();
+    m_cursor = m_anchor = step.cursorAfter;
     m_undo.push_back(std::move(step));
     // A line edit's redo goes on up to the separation before the next step, and takes the
     // selection kept there: the one that step began with.

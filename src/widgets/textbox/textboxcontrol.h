@@ -108,6 +108,7 @@ private:
         qsizetype anchorBefore;
         EditKind kind;
         bool separatedBefore = false; // begun after a separation, not by a change of kind
+        qsizetype cursorAfter = 0; // where the last edit it holds left the caret
     };
 
     static bool joins(EditKind kind)
