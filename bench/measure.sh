@@ -308,3 +308,4 @@ echo
 echo "| row | Tavendro | against | ratio | goal | result |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+"$here/longtext.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "labelwidget.h"
 
+#include "textbox/textboundaries.h"
 #include "twips.h"
 
 #include <QPaintEvent>
@@ -17,7 +18,19 @@ LabelWidget::LabelWidget(QWidget* parent)
 
 void LabelWidget::setCaption(const QString& caption)
 {
-    setText(caption);
+    setCaption(TextBuffer(caption));
+}
+
+void LabelWidget::setCaption(const TextBuffer& caption)
+{
+    m_caption = caption;
+    // The label's own text, which a reader reads as its name, is at most the bound's worth of
+    // the caption; the caption itself is drawn from the snapshot.
+    const TextSlicer slicer
+        = [&caption](qsizetype from, qsizetype length) { return caption.slice(from, length); };
+    const QString shown
+        = caption.slice(0, boundedRange(slicer, caption.size(), 0, caption.size()).end);
+    QLabel::setText(shown);
     m_text.reset();
     update();
 }
@@ -52,7 +65,7 @@ QRect LabelWidget::textBox() const
 {
     QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::Alignment aligned = QStyle::visualAlignment(
-        text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+        VisibleText::isRightToLeft(m_caption) ? Qt::RightToLeft : Qt::LeftToRight, alignment());
     int indent = this->indent();
     if (indent < 0 && frameWidth())
         indent = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
@@ -66,7 +79,7 @@ QRect LabelWidget::textBox() const
 const VisibleText& LabelWidget::visibleText()
 {
     if (!m_text)
-        m_text = std::make_unique<VisibleText>(text(), font(), this, textBox(), alignment());
+        m_text = std::make_unique<VisibleText>(m_caption, font(), this, textBox(), alignment());
     return *m_text;
 }
 

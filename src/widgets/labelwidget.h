@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "textbox/textbuffer.h"
 #include "visibletext.h"
 
 #include <QColor>
@@ -21,6 +22,12 @@ public:
     explicit LabelWidget(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
+    // The caption as a snapshot of a text box's text: shared, never copied whole.
+    void setCaption(const TextBuffer& caption);
+    const TextBuffer& caption() const { return m_caption; }
+    // The whole caption, for a caller that asks for it as one string. The label's own text is
+    // only as much of it as a reader is given (see setCaption).
+    QString text() const { return m_caption.toString(); }
 
     // The position in twips as last written; the pixel position is derived from it.
     float leftTwips() const { return m_leftTwips; }
@@ -47,6 +54,7 @@ private:
     float m_leftTwips = 0.0f;
     std::optional<QColor> m_back;
     std::optional<QColor> m_fore;
+    TextBuffer m_caption;
     std::unique_ptr<VisibleText> m_text; // null until needed
 };
 

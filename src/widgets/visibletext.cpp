@@ -90,14 +90,19 @@ qreal alignedLeft(qreal room, qreal width, Qt::Alignment alignment)
 
 } // namespace
 
-VisibleText::VisibleText(const QString& caption, const QFont& font, QPaintDevice* device,
+bool VisibleText::isRightToLeft(const TextBuffer& caption)
+{
+    return caption.slice(0, std::min(caption.size(), kMostChars)).isRightToLeft();
+}
+
+VisibleText::VisibleText(const TextBuffer& caption, const QFont& font, QPaintDevice* device,
     const QRect& box, Qt::Alignment alignment)
     : m_layout(QString(), font, device)
     , m_box(box)
 {
     if (caption.isEmpty())
         return;
-    const bool rightToLeft = caption.isRightToLeft();
+    const bool rightToLeft = isRightToLeft(caption);
     const Qt::Alignment visual
         = QStyle::visualAlignment(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, alignment);
     // Tabs expand only where the text starts, as in the toolkit.
@@ -113,7 +118,7 @@ VisibleText::VisibleText(const QString& caption, const QFont& font, QPaintDevice
     // Grow the laid-out prefix until the box is full or the caption ends.
     for (qsizetype chars = std::min(caption.size(), kFirstChunk);;
          chars = std::min({ caption.size(), chars * 4, kMostChars })) {
-        m_layout.setText(shownText(QStringView(caption).left(chars), expandTabs));
+        m_layout.setText(shownText(caption.slice(0, chars), expandTabs));
         extent = layOutLines(m_layout, box, metrics.leading());
         if (extent.full || chars == caption.size() || chars == kMostChars)
             break;

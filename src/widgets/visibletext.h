@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "textbox/textbuffer.h"
+
 #include <QRect>
 #include <QTextLayout>
 #include <vector>
@@ -18,8 +20,12 @@ namespace tavendro {
 // that colour glyphs keep their own colours.
 class VisibleText {
 public:
-    VisibleText(const QString& caption, const QFont& font, QPaintDevice* device, const QRect& box,
-        Qt::Alignment alignment);
+    VisibleText(const TextBuffer& caption, const QFont& font, QPaintDevice* device,
+        const QRect& box, Qt::Alignment alignment);
+
+    // The caption's direction, from its first strong character among as many as are ever laid
+    // out: a caption of digits alone is not read to its end to find one.
+    static bool isRightToLeft(const TextBuffer& caption);
 
     void draw(QPainter& painter) const;
 

@@ -17,9 +17,9 @@ TextBox::TextBox(TextBoxWidget& widget)
 {
 }
 
-QString TextBox::text() const
+TextValue TextBox::text() const
 {
-    return m_widget->text();
+    return TextValue(m_widget->buffer());
 }
 
 void TextBox::setText(const QString& text)
@@ -36,6 +36,11 @@ Label::Label(LabelWidget& widget, float width)
 void Label::setCaption(const QString& caption)
 {
     m_widget->setCaption(caption);
+}
+
+void Label::setCaption(const TextValue& caption)
+{
+    m_widget->setCaption(caption.buffer());
 }
 
 float Label::left() const

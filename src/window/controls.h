@@ -6,6 +6,7 @@
 // width is the one it was built with, exactly.
 
 #include "common/colour.h"
+#include "widgets/textbox/textbuffer.h"
 
 #include <QString>
 
@@ -19,11 +20,30 @@ class FrameWidget;
 class LabelWidget;
 class TextBoxWidget;
 
+// A text box's text as a handler reads it: a snapshot shared with the box, which later edits
+// leave as it is. It becomes a whole string where a handler asks for one (the one read that
+// costs the text's length) and passes to a caption as it is.
+class TextValue {
+public:
+    explicit TextValue(TextBuffer text)
+        : m_text(std::move(text))
+    {
+    }
+
+    operator QString() const { return m_text.toString(); }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    qsizetype size() const { return m_text.size(); }
+    const TextBuffer& buffer() const { return m_text; }
+
+private:
+    TextBuffer m_text;
+};
+
 class TextBox {
 public:
     explicit TextBox(TextBoxWidget& widget);
 
-    QString text() const;
+    TextValue text() const;
     // Replaces the text and raises Change, nested when written from the box's own Change.
     void setText(const QString& text);
 
@@ -36,6 +56,8 @@ public:
     Label(LabelWidget& widget, float width);
 
     void setCaption(const QString& caption);
+    // A text box's text as the caption, shared with the box rather than copied.
+    void setCaption(const TextValue& caption);
     float left() const;
     void setLeft(float left);
     float width() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textboxaccessible.h"
 
+#include "textboundaries.h"
 #include "textboxwidget.h"
 
 #include <QAccessibleWidget>
@@ -20,7 +21,8 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        return type == QAccessible::Value ? box().text() : QAccessibleWidget::text(type);
+        return type == QAccessible::Value ? text(0, characterCount())
+                                          : QAccessibleWidget::text(type);
     }
 
     void setText(QAccessible::Text type, const QString& text) override
@@ -78,12 +80,26 @@ public:
     void setCursorPosition(int position) override { box().setCursorPosition(position); }
     QString text(int startOffset, int endOffset) const override
     {
-        const TextBoxControl& text = box().control();
-        const qsizetype first = std::clamp<qsizetype>(startOffset, 0, text.size());
-        const qsizetype last = std::clamp<qsizetype>(endOffset, first, text.size());
-        return text.slice(first, last - first);
+        const TextItem range
+            = boundedRange(slicer(), box().control().size(), startOffset, endOffset);
+        return box().control().slice(range.start, range.end - range.start);
     }
     int characterCount() const override { return static_cast<int>(box().control().size()); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+        int* endOffset) const override
+    {
+        return item(TextRelation::Before, offset, type, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+        int* endOffset) const override
+    {
+        return item(TextRelation::At, offset, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+        int* endOffset) const override
+    {
+        return item(TextRelation::After, offset, type, startOffset, endOffset);
+    }
     QRect characterRect(int offset) const override
     {
         const QRect local = box().characterRect(offset);
@@ -113,6 +129,27 @@ public:
 
 private:
     TextBoxWidget& box() const { return *static_cast<TextBoxWidget*>(widget()); }
+    TextSlicer slicer() const
+    {
+        return [this](qsizetype from, qsizetype length) {
+            return box().control().slice(from, length);
+        };
+    }
+
+    // Every boundary is found here, from the text around the offset: the toolkit's own search
+    // reads the whole text, and never returns at the end of one that ends in a word.
+    QString item(TextRelation relation, int offset, QAccessible::TextBoundaryType type,
+        int* startOffset, int* endOffset) const
+    {
+        if (offset == -2) // the caret, as a line edit takes it
+            offset = cursorPosition();
+        const TextItem found
+            = findTextItem(slicer(), box().control().size(), type, relation, offset);
+        *startOffset = static_cast<int>(found.start);
+        *endOffset = static_cast<int>(found.end);
+        return found.start < 0 ? QString()
+                               : box().control().slice(found.start, found.end - found.start);
+    }
 };
 
 QAccessibleInterface* createTextBoxAccessible(const QString& className, QObject* object)

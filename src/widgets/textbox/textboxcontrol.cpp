@@ -74,20 +74,11 @@ bool TextBoxControl::joinsLastStep(
     }
 }
 
-TextBoxControl::Change TextBoxControl::apply(qsizetype from, qsizetype to, const QString& text)
+template <typename Text>
+TextBoxControl::Change TextBoxControl::apply(qsizetype from, qsizetype to, const Text& text)
 {
-    Change change { from, m_text.sliced(from, to - from), text.size() };
-    if (m_text.isDetached()) {
-        m_text.replace(from, to - from, text);
-    } else {
-        // Shared text (the program keeps a copy) would be copied whole and then shifted: build
-        // the new text in one pass instead.
-        const QStringView old(m_text);
-        QString replaced;
-        replaced.reserve(old.size() - (to - from) + text.size());
-        replaced.append(old.first(from)).append(text).append(old.sliced(to));
-        m_text = std::move(replaced);
-    }
+    Change change { from, m_text.mid(from, to - from), text.size() };
+    m_text.replace(from, to, text);
     m_cursor = m_anchor = from + text.size();
     return change;
 }
@@ -112,7 +103,7 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
         last.removed.prepend(change.removed);
         last.kind = kind;
     } else {
-        last.removed += change.removed;
+        last.removed.append(change.removed);
         last.kind = kind;
     }
     m_undo.back().cursorAfter = m_cursor;
@@ -127,12 +118,12 @@ void TextBoxControl::joinInsertion(Step& last, const Change& change)
     const qsizetype at = change.position;
     const qsizetype length = change.inserted;
     if (at < last.position) {
-        last.removed.prepend(slice(at + length, last.position - at));
+        last.removed.prepend(m_text.mid(at + length, last.position - at));
         last.insertedLength += last.position + length - at;
         last.position = at;
     } else if (at > last.position + last.insertedLength) {
         const qsizetype gap = at - last.position - last.insertedLength;
-        last.removed += slice(last.position + last.insertedLength, gap);
+        last.removed.append(m_text.mid(last.position + last.insertedLength, gap));
         last.insertedLength += gap + length;
     } else {
         last.insertedLength += length;
@@ -150,8 +141,9 @@ std::optional<TextBoxControl::Change> TextBoxControl::edit(
     return editFiltered(from, to, kept, kind);
 }
 
+template <typename Text>
 std::optional<TextBoxControl::Change> TextBoxControl::editFiltered(
-    qsizetype from, qsizetype to, const QString& kept, EditKind kind)
+    qsizetype from, qsizetype to, const Text& kept, EditKind kind)
 {
     if (from == to && kept.isEmpty()) {
         moveCursor(from, false);
@@ -166,6 +158,16 @@ std::optional<TextBoxControl::Change> TextBoxControl::editFiltered(
         m_cursor = m_anchor = size();
     record(change, cursorBefore, anchorBefore, kind, joined);
     return change;
+}
+
+std::optional<TextBoxControl::Change> TextBoxControl::editShared(
+    qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind)
+{
+    if (m_filter)
+        return edit(from, to, text.toString(), kind);
+    from = std::clamp<qsizetype>(from, 0, size());
+    to = std::clamp<qsizetype>(to, from, size());
+    return editFiltered(from, to, text, kind);
 }
 
 std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype removeFrom,
@@ -207,11 +209,12 @@ std::optional<TextBoxControl::Change> TextBoxControl::setText(const QString& tex
     m_redo.clear();
     m_joinable = false;
     m_topSeparated = false;
-    if (text == m_text) {
+    TextBuffer written(text);
+    if (written.size() == size() && m_text.matches(0, written)) {
         m_cursor = m_anchor = size();
         return std::nullopt;
     }
-    Change change { 0, std::exchange(m_text, text), text.size() };
+    Change change { 0, std::exchange(m_text, std::move(written)), text.size() };
     m_cursor = m_anchor = size();
     return change;
 }
@@ -222,11 +225,11 @@ std::optional<TextBoxControl::Change> TextBoxControl::setTextFromUser(const QStr
     // and suffix.
     const qsizetype shorter = std::min(size(), text.size());
     qsizetype prefix = 0;
-    while (prefix < shorter && m_text[prefix] == text[prefix])
+    while (prefix < shorter && m_text.at(prefix) == text[prefix])
         ++prefix;
     qsizetype suffix = 0;
-    while (
-        suffix < shorter - prefix && m_text[size() - 1 - suffix] == text[text.size() - 1 - suffix])
+    while (suffix < shorter - prefix
+        && m_text.at(size() - 1 - suffix) == text[text.size() - 1 - suffix])
         ++suffix;
     if (prefix == size() && prefix == text.size())
         return std::nullopt;
@@ -243,7 +246,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::undo()
         return std::nullopt;
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
-    step.inserted = m_text.sliced(step.position, step.insertedLength);
+    step.inserted = m_text.mid(step.position, step.insertedLength);
     Change change = apply(step.position, step.position + step.insertedLength, step.removed);
     m_cursor = step.cursorBefore;
     m_anchor = step.anchorBefore;
@@ -260,7 +263,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
-    step.inserted.clear();
+    step.inserted = {};
     m_cursor = m_anchor = step.cursorAfter;
     m_undo.push_back(std::move(step));
     // A line edit's redo goes on up to the separation before the next step, and takes the

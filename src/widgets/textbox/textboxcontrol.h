@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "textbuffer.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -30,7 +32,7 @@ public:
 
     struct Change {
         qsizetype position = 0;
-        QString removed;
+        TextBuffer removed; // shares the text's storage
         qsizetype inserted = 0;
     };
 
@@ -43,9 +45,15 @@ public:
 
     qsizetype size() const { return m_text.size(); }
     QChar at(qsizetype position) const { return m_text.at(position); }
-    QString slice(qsizetype from, qsizetype length) const { return m_text.sliced(from, length); }
+    QString slice(qsizetype from, qsizetype length) const { return m_text.slice(from, length); }
     // The whole text: for a caller that asks for the whole string.
-    const QString& text() const { return m_text; }
+    QString text() const { return m_text.toString(); }
+    // The text as it is now, which later edits leave as it is, at no cost.
+    const TextBuffer& buffer() const { return m_text; }
+    TextBuffer selectedBuffer() const
+    {
+        return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+    }
 
     qsizetype cursor() const { return m_cursor; }
     qsizetype anchor() const { return m_anchor; }
@@ -66,6 +74,10 @@ public:
     // of them after a removal joins it, as a line edit's history does; every other kind is a
     // step of its own. Returns what changed, or nothing when the text stays as it was.
     std::optional<Change> edit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
+    // The same with text held as pieces (a paste), which go in shared unless a filter must
+    // look at every character.
+    std::optional<Change> editShared(
+        qsizetype from, qsizetype to, const TextBuffer& text, EditKind kind);
     // Removes [removeFrom, removeTo) and replaces [from, to), counted in the text without that
     // removal, by text: one edit over the run that spans both, with only text filtered.
     std::optional<Change> removeAndReplace(qsizetype removeFrom, qsizetype removeTo, qsizetype from,
@@ -88,6 +100,8 @@ public:
     std::optional<Change> undo();
     std::optional<Change> redo();
 
+    // Whether the first strong character in [from, to) is right to left; nothing if none is.
+    std::optional<bool> firstStrongIsRightToLeft(qsizetype from, qsizetype to) const;
     // Caret stops, found in a neighbourhood of the position (textboxsteps.cpp).
     qsizetype nextCharacter(qsizetype position) const;
     qsizetype previousCharacter(qsizetype position) const;
@@ -101,9 +115,9 @@ public:
 private:
     struct Step {
         qsizetype position;
-        QString removed;
+        TextBuffer removed;
         qsizetype insertedLength;
-        QString inserted; // kept only while the step waits on the redo stack
+        TextBuffer inserted; // kept only while the step waits on the redo stack
         qsizetype cursorBefore;
         qsizetype anchorBefore;
         EditKind kind;
@@ -120,11 +134,12 @@ private:
     void record(const Change& change, qsizetype cursorBefore, qsizetype anchorBefore, EditKind kind,
         bool joined);
     void joinInsertion(Step& last, const Change& change);
+    template <typename Text>
     std::optional<Change> editFiltered(
-        qsizetype from, qsizetype to, const QString& kept, EditKind kind);
-    Change apply(qsizetype from, qsizetype to, const QString& text);
+        qsizetype from, qsizetype to, const Text& kept, EditKind kind);
+    template <typename Text> Change apply(qsizetype from, qsizetype to, const Text& text);
 
-    QString m_text;
+    TextBuffer m_text;
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
     std::vector<Step> m_undo;

@@ -139,10 +139,7 @@ bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
 {
     // Right and Left follow the text's direction, not the box's; with a selection, the Unix and
     // Mac schemes' Right and Left go to its end and start whatever the direction.
-    const auto forward = [this] {
-        arrange();
-        return m_layout.isRightToLeft() ? -1 : 1;
-    };
+    const auto forward = [this] { return TextBoxLayout::isTextRightToLeft(m_control) ? -1 : 1; };
     const bool collapse = m_control.hasSelection() && !isWindowsKeyboardScheme();
     if (event == QKeySequence::MoveToStartOfLine || event == QKeySequence::MoveToStartOfBlock)
         moveCursor(0, false);

@@ -31,6 +31,11 @@ void blankControlCharacters(QString& shown)
 
 } // namespace
 
+bool TextBoxLayout::isTextRightToLeft(const TextBoxControl& text)
+{
+    return text.firstStrongIsRightToLeft(0, kDirectionReach).value_or(false);
+}
+
 void TextBoxLayout::setFont(const QFont& font)
 {
     m_font = font;
@@ -117,11 +122,19 @@ void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
     blankControlCharacters(shown);
     // As a line edit's: the text's direction aligns it and steers the arrows, while the layout
     // takes its direction from the text with the preedit in it.
-    QString head = text.slice(0, std::min(text.size(), kDirectionReach));
-    m_textRightToLeft = head.isRightToLeft();
-    if (!preedit.text.isEmpty() && m_cursor <= head.size())
-        head.insert(m_cursor, preedit.text);
-    m_rightToLeft = head.isRightToLeft();
+    m_textRightToLeft = isTextRightToLeft(text);
+    m_rightToLeft = m_textRightToLeft;
+    if (!preedit.text.isEmpty() && m_cursor < kDirectionReach) {
+        auto found = text.firstStrongIsRightToLeft(0, m_cursor);
+        for (qsizetype i = 0; !found && i < preedit.text.size(); ++i) {
+            const QChar::Direction direction = preedit.text[i].direction();
+            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL)
+                found = direction != QChar::DirL;
+        }
+        if (!found)
+            found = text.firstStrongIsRightToLeft(m_cursor, kDirectionReach);
+        m_rightToLeft = found.value_or(false);
+    }
     QTextOption option;
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);

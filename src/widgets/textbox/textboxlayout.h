@@ -51,6 +51,8 @@ public:
     int inkHeight() const { return m_inkHeight; }
     // The text's own direction, from its start, without the preedit.
     bool isRightToLeft() const { return m_textRightToLeft; }
+    // The same, found without laying anything out.
+    static bool isTextRightToLeft(const TextBoxControl& text);
 
     void draw(QPainter& painter, QPointF origin, qsizetype selectionStart, qsizetype selectionEnd,
         const QTextCharFormat& selectionFormat, const QRectF& clip) const;

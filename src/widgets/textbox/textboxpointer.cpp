@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
+#include "textmimedata.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,7 +15,7 @@ void TextBoxWidget::copyToPrimarySelection() const
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && m_control.hasSelection())
-        clipboard->setText(m_control.selectedText(), QClipboard::Selection);
+        clipboard->setMimeData(new TextMimeData(m_control.selectedBuffer()), QClipboard::Selection);
 }
 
 // The pointer as Qt 6.4's QLineEdit handles it.
@@ -148,8 +149,7 @@ void TextBoxWidget::startDrag()
 {
     const qsizetype start = m_control.selectionStart();
     const qsizetype end = m_control.selectionEnd();
-    auto* data = new QMimeData;
-    data->setText(m_control.selectedText());
+    auto* data = new TextMimeData(m_control.selectedBuffer());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);

@@ -85,6 +85,40 @@ qsizetype graphemeBoundary(const TextBoxControl& control, qsizetype position, bo
 
 } // namespace
 
+std::optional<bool> TextBoxControl::firstStrongIsRightToLeft(qsizetype from, qsizetype to) const
+{
+    // As QString::isRightToLeft, read character by character so that nothing is copied:
+    // characters inside isolates do not count.
+    int isolates = 0;
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, size()); ++i) {
+        char32_t c = at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size() && at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), at(++i).unicode());
+        switch (QChar::direction(c)) {
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            isolates = std::max(0, isolates - 1);
+            break;
+        case QChar::DirL:
+            if (isolates == 0)
+                return false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 qsizetype TextBoxControl::nextCharacter(qsizetype position) const
 {
     return position >= size() ? position : graphemeBoundary(*this, position, true);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
 
+#include "textboundaries.h"
 #include "textboxaccessible.h"
+#include "textmimedata.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -69,21 +71,10 @@ void TextBoxWidget::noteEdit(const std::optional<TextBoxControl::Change>& change
 void TextBoxWidget::noteChange(const TextBoxControl::Change& change)
 {
     m_layout.textChanged(change.position, change.removed.size(), change.inserted);
-    const QString inserted = m_control.slice(change.position, change.inserted);
-    const bool differs = inserted != change.removed;
-    if (QAccessible::isActive()) {
-        const auto position = static_cast<int>(change.position);
-        if (change.removed.isEmpty()) {
-            QAccessibleTextInsertEvent event(this, position, inserted);
-            QAccessible::updateAccessibility(&event);
-        } else if (inserted.isEmpty()) {
-            QAccessibleTextRemoveEvent event(this, position, change.removed);
-            QAccessible::updateAccessibility(&event);
-        } else {
-            QAccessibleTextUpdateEvent event(this, position, change.removed, inserted);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    const bool differs = change.removed.size() != change.inserted
+        || !m_control.buffer().matches(change.position, change.removed);
+    if (QAccessible::isActive())
+        announceChange(change);
     noteCursorMoved(false);
     if (differs)
         emit changed();
@@ -108,6 +99,34 @@ void TextBoxWidget::select(qsizetype anchor, qsizetype cursor)
     endComposition();
     m_control.select(anchor, cursor, false);
     noteCursorMoved(true);
+}
+
+// Readers get the change's place and at most the bound's worth of what it removed and inserted:
+// the whole of a large paste would be larger than a message the bus carries.
+void TextBoxWidget::announceChange(const TextBoxControl::Change& change)
+{
+    const auto position = static_cast<int>(change.position);
+    const TextSlicer slicer
+        = [this](qsizetype from, qsizetype length) { return m_control.slice(from, length); };
+    const TextItem shown = boundedRange(
+        slicer, m_control.size(), change.position, change.position + change.inserted);
+    const QString inserted = m_control.slice(shown.start, shown.end - shown.start);
+    const TextSlicer removedSlicer = [&change](qsizetype from, qsizetype length) {
+        return change.removed.slice(from, length);
+    };
+    const TextItem gone
+        = boundedRange(removedSlicer, change.removed.size(), 0, change.removed.size());
+    const QString removed = change.removed.slice(0, gone.end);
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, position, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, position, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, position, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TextBoxWidget::moveCursor(qsizetype position, bool mark)
@@ -204,7 +223,7 @@ void TextBoxWidget::redo()
 void TextBoxWidget::copy() const
 {
     if (m_control.hasSelection())
-        QGuiApplication::clipboard()->setText(m_control.selectedText());
+        QGuiApplication::clipboard()->setMimeData(new TextMimeData(m_control.selectedBuffer()));
 }
 
 void TextBoxWidget::cut()
@@ -222,10 +241,13 @@ void TextBoxWidget::paste()
 
 void TextBoxWidget::pasteFrom(QClipboard::Mode mode)
 {
-    const QString clip = QGuiApplication::clipboard()->text(mode);
-    if (clip.isEmpty() && !m_control.hasSelection())
+    const TextBuffer clip = clipboardText(mode);
+    const bool hadSelection = m_control.hasSelection();
+    if (clip.isEmpty() && !hadSelection)
         return;
-    edit(m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste);
+    noteEdit(m_control.editShared(
+                 m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste),
+        hadSelection);
 }
 
 void TextBoxWidget::deleteSelection()

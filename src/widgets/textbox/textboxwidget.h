@@ -31,6 +31,8 @@ public:
     void setCharacterFilter(TextBoxControl::CharacterFilter filter);
     const TextBoxControl& control() const { return m_control; }
     QString text() const { return m_control.text(); }
+    // The text as it is now, shared with the box at no cost.
+    const TextBuffer& buffer() const { return m_control.buffer(); }
     // A write by the program itself: not filtered, the history forgotten; raises changed().
     void setText(const QString& text);
     // A user's replacement of the whole text: filtered as an insertion is, one undo step.
@@ -105,6 +107,7 @@ private:
     // Editing, in textboxwidget.cpp.
     void noteEdit(const std::optional<TextBoxControl::Change>& change, bool hadSelection);
     void noteChange(const TextBoxControl::Change& change);
+    void announceChange(const TextBoxControl::Change& change);
     void moveCursor(qsizetype position, bool mark);
     void select(qsizetype anchor, qsizetype cursor);
     void endComposition();

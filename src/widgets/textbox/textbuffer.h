@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tavendro {
+
+// A text of any length kept as a sequence of pieces of immutable storage, which copies of the
+// buffer, slices of it and the text they are edited into share: a copy costs nothing, an edit
+// costs what it inserts and the pieces it touches, never the length of the whole text. Large
+// insertions (a paste) become pieces of their own without a copy; small ones (typing) go into a
+// shared append-only chunk, and a run of typing stays one piece. Small neighbours are merged
+// where an edit leaves them, so every two neighbours hold more than kSmallPiece characters
+// between them: at most 2 * size() / kSmallPiece + 1 pieces, however the text was edited.
+class TextBuffer {
+public:
+    static constexpr qsizetype kSmallPiece = 256;
+
+    TextBuffer() = default;
+    explicit TextBuffer(const QString& text);
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    QChar at(qsizetype position) const;
+    // Copies of [from, from + length), which must lie within the text.
+    QString slice(qsizetype from, qsizetype length) const;
+    QString toString() const { return slice(0, m_size); }
+    QByteArray toUtf8() const;
+    // [from, from + length) as a buffer of its own that shares this one's storage.
+    TextBuffer mid(qsizetype from, qsizetype length) const;
+    // Whether [from, from + other.size()) holds the same characters as other.
+    bool matches(qsizetype from, const TextBuffer& other) const;
+
+    void replace(qsizetype from, qsizetype to, const QString& text);
+    void replace(qsizetype from, qsizetype to, const TextBuffer& text);
+    void append(const TextBuffer& text) { replace(m_size, m_size, text); }
+    void prepend(const TextBuffer& text) { replace(0, 0, text); }
+
+    qsizetype pieceCount() const { return m_pieces ? qsizetype(m_pieces->size()) : 0; }
+    // Characters copied into new storage or out to strings by every buffer since the program
+    // started: what editing costs, for the tests that keep it constant.
+    static qsizetype charactersCopied();
+
+private:
+    struct Chunk;
+    struct Piece {
+        std::shared_ptr<Chunk> chunk; // one of these two holds the characters
+        QString string;
+        const QChar* data = nullptr;
+        qsizetype length = 0;
+        qsizetype start = 0; // in the text
+    };
+    using Pieces = std::vector<Piece>;
+
+    qsizetype pieceAt(qsizetype position) const;
+    qsizetype splitAt(qsizetype position);
+    void detach();
+    Piece stored(std::shared_ptr<Chunk> chunk, const QChar* data, qsizetype length);
+    void splice(qsizetype from, qsizetype to, Pieces inserted);
+    void mergeAround(qsizetype first, qsizetype last);
+    void renumber(qsizetype from);
+
+    std::shared_ptr<Pieces> m_pieces;
+    std::shared_ptr<Chunk> m_chunk; // where the next small insertion goes
+    qsizetype m_size = 0;
+};
+
+} // namespace tavendro

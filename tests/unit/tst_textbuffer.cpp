@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/textbox/textbuffer.h"
+
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTest>
+
+using namespace tavendro;
+
+namespace {
+
+QString filler(qsizetype length)
+{
+    const QString words = QStringLiteral("déjà vu 漢字 😀 words\t");
+    QString text;
+    text.reserve(length + words.size());
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    return text;
+}
+
+void compare(const TextBuffer& buffer, const QString& expected)
+{
+    QCOMPARE(buffer.size(), expected.size());
+    QCOMPARE(buffer.toString(), expected);
+    for (qsizetype at = 0; at < expected.size(); at += std::max<qsizetype>(1, expected.size() / 7))
+        QCOMPARE(buffer.at(at), expected.at(at));
+}
+
+} // namespace
+
+class TextBufferTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Random edits of every kind against a plain string: the same text after each.
+    void editsMatchAPlainString_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<qsizetype>("largest");
+        QTest::newRow("small insertions") << 1u << qsizetype { 8 };
+        QTest::newRow("insertions around the small piece size") << 2u << qsizetype { 600 };
+        QTest::newRow("large insertions") << 3u << qsizetype { 5000 };
+    }
+    void editsMatchAPlainString()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(qsizetype, largest);
+        QRandomGenerator random(seed);
+        QString expected = filler(3000);
+        TextBuffer buffer(expected);
+        for (int step = 0; step < 400; ++step) {
+            const auto from = qsizetype(random.bounded(int(expected.size() + 1)));
+            const auto to = from + qsizetype(random.bounded(int(expected.size() - from + 1)) / 8);
+            if (step % 3 == 2 && expected.size() > 0) {
+                // Text of its own, shared: what undo puts back.
+                const auto start = qsizetype(random.bounded(int(expected.size())));
+                const auto length = std::min<qsizetype>(expected.size() - start, 1 + step);
+                const TextBuffer part = buffer.mid(start, length);
+                const QString plain = expected.mid(start, length);
+                buffer.replace(from, to, part);
+                expected.replace(from, to - from, plain);
+            } else {
+                const QString text = filler(qsizetype(random.bounded(int(largest + 1))));
+                buffer.replace(from, to, text);
+                expected.replace(from, to - from, text);
+            }
+            QCOMPARE(buffer.size(), expected.size());
+        }
+        compare(buffer, expected);
+        QCOMPARE(buffer.slice(17, 900), expected.mid(17, 900));
+        QVERIFY(buffer.matches(40, buffer.mid(40, 1000)));
+        QVERIFY(!buffer.matches(40, buffer.mid(41, 1000))
+            || expected.mid(40, 1000) == expected.mid(41, 1000));
+        QCOMPARE(buffer.toUtf8(), QByteArray(QStringEncoder(QStringEncoder::Utf8)(expected)));
+    }
+
+    // However the text is edited, small neighbours are merged: the piece count stays within
+    // what the text's length allows.
+    void pieceCountIsBounded()
+    {
+        QRandomGenerator random(7);
+        TextBuffer buffer(filler(20000));
+        for (int step = 0; step < 5000; ++step) {
+            const auto at = qsizetype(random.bounded(int(buffer.size())));
+            if (step % 2)
+                buffer.replace(at, at, QStringLiteral("x"));
+            else
+                buffer.replace(at, std::min(buffer.size(), at + 1), QString());
+        }
+        QVERIFY2(buffer.pieceCount() <= 2 * buffer.size() / TextBuffer::kSmallPiece + 1,
+            qPrintable(QString::number(buffer.pieceCount())));
+    }
+
+    // A copy shares the pieces and keeps its text while the original is edited.
+    void copyIsASnapshot()
+    {
+        const QString text = filler(100000);
+        TextBuffer buffer(text);
+        const qsizetype before = TextBuffer::charactersCopied();
+        const TextBuffer snapshot = buffer;
+        const TextBuffer part = buffer.mid(10, 90000);
+        QCOMPARE(TextBuffer::charactersCopied(), before);
+        buffer.replace(5, 50000, QStringLiteral("new"));
+        buffer.replace(0, 0, part);
+        compare(snapshot, text);
+        compare(part, text.mid(10, 90000));
+        QCOMPARE(buffer.size(), 90000 + 100000 - 49995 + 3);
+    }
+
+    // An edit copies what it inserts and the small pieces it merges, whatever the length.
+    void editCopiesDoNotGrowWithTheLength_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("1k") << qsizetype { 1000 };
+        QTest::newRow("10M") << qsizetype { 10'000'000 };
+    }
+    void editCopiesDoNotGrowWithTheLength()
+    {
+        QFETCH(qsizetype, length);
+        TextBuffer buffer(filler(length));
+        const qsizetype before = TextBuffer::charactersCopied();
+        // Typing in the middle and at the end, in turn, and a Delete near the start.
+        for (qsizetype key = 0, caret = length / 2; key < 100; ++key) {
+            buffer.replace(caret, caret, QStringLiteral("k"));
+            buffer.replace(buffer.size(), buffer.size(), QStringLiteral("k"));
+            buffer.replace(3, 4, QString());
+        }
+        // One character a key typed, nothing for a removal, and merges of neighbours no larger
+        // than a small piece.
+        QVERIFY2(TextBuffer::charactersCopied() - before <= 200 + 3 * TextBuffer::kSmallPiece,
+            qPrintable(QString::number(TextBuffer::charactersCopied() - before)));
+    }
+
+    // A surrogate pair split between two pieces encodes as one character.
+    void utf8AcrossPieces()
+    {
+        const QString emoji = QStringLiteral("😀");
+        TextBuffer buffer(QString(300, u'a') + emoji.at(1));
+        buffer.replace(300, 300, QString(emoji.at(0)));
+        QCOMPARE(buffer.toUtf8(), (QString(300, u'a') + emoji).toUtf8());
+    }
+};
+
+QTEST_APPLESS_MAIN(TextBufferTest)
+#include "tst_textbuffer.moc"
