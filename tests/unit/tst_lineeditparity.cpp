@@ -149,6 +149,10 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("redo leaves the caret where the last edit of the step did")
         << QList { type(u"ab"_qs), program(Action::SetSelection, {}, 1, 0), type(u"xy"_qs),
                program(Action::Undo), program(Action::Redo) };
+    QTest::newRow("emoji before the first strong character")
+        << QList { set(u".👩‍💻—بZ"_qs), at(5), type(u"ל"_qs) };
+    QTest::newRow("an emoji preedit before a right-to-left one")
+        << QList { inputMethod(Action::Preedit, u"😀ל"_qs, 3) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }

@@ -126,9 +126,11 @@ void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
     m_rightToLeft = m_textRightToLeft;
     if (!preedit.text.isEmpty() && m_cursor < kDirectionReach) {
         auto found = text.firstStrongIsRightToLeft(0, m_cursor);
-        for (qsizetype i = 0; !found && i < preedit.text.size(); ++i) {
-            const QChar::Direction direction = preedit.text[i].direction();
-            if (direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL)
+        for (const uint c : preedit.text.toUcs4()) {
+            const QChar::Direction direction = QChar::direction(char32_t(c));
+            if (!found
+                && (direction == QChar::DirL || direction == QChar::DirR
+                    || direction == QChar::DirAL))
                 found = direction != QChar::DirL;
         }
         if (!found)

@@ -94,6 +94,8 @@ std::optional<bool> TextBoxControl::firstStrongIsRightToLeft(qsizetype from, qsi
         char32_t c = at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < size() && at(i + 1).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), at(++i).unicode());
+        else if (QChar::isSurrogate(c))
+            continue; // half a pair reads as a replacement character, which is neutral
         switch (QChar::direction(c)) {
         case QChar::DirRLI:
         case QChar::DirLRI:
