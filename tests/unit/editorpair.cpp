@@ -104,6 +104,11 @@ void doubleClick(QWidget& widget, int x)
 
 void drag(QWidget& widget, int from, int to)
 {
+    // Should the press have picked up the selection after all (a hit test in mixed-direction
+    // text), the drag it starts waits on the real pointer: an Escape waiting in the queue, which
+    // the drag's own event loop delivers, cancels it.
+    QCoreApplication::postEvent(
+        qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
     sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton);
     sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton);
