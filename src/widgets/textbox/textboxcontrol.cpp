@@ -39,9 +39,10 @@ void TextBoxControl::moveCursor(qsizetype position, bool keepAnchor)
         m_anchor = position;
 }
 
-void TextBoxControl::select(qsizetype anchor, qsizetype cursor)
+void TextBoxControl::select(qsizetype anchor, qsizetype cursor, bool separating)
 {
-    separate();
+    if (separating)
+        separate();
     m_anchor = std::clamp<qsizetype>(anchor, 0, size());
     m_cursor = std::clamp<qsizetype>(cursor, 0, size());
 }
@@ -49,12 +50,21 @@ void TextBoxControl::select(qsizetype anchor, qsizetype cursor)
 bool TextBoxControl::joinsLastStep(
     qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const
 {
-    if (!m_joinable || m_undo.empty() || !joins(kind) || m_undo.back().kind != kind)
+    if (!m_joinable || m_topSeparated || m_undo.empty() || !joins(kind))
         return false;
+    // As a line edit's undo history: typed and composed text join, and the first typing,
+    // Backspace or Delete straight after a selection's removal joins that removal.
     const Step& last = m_undo.back();
+    const bool inserting = kind == EditKind::Typing || kind == EditKind::InputMethod;
+    const bool afterRemoval = (last.kind == EditKind::Remove || last.kind == EditKind::InputMethod)
+        && last.insertedLength == 0;
+    const bool afterInsertion = last.kind == EditKind::Typing || last.kind == EditKind::InputMethod;
+    // An input method may insert away from the caret; that joins too, as one span.
+    if (inserting)
+        return (afterRemoval || afterInsertion) && from == to;
+    if (!afterRemoval && last.kind != kind)
+        return false;
     switch (kind) {
-    case EditKind::Typing:
-        return from == to && from == last.position + last.insertedLength;
     case EditKind::Backspace:
         return inserted == 0 && to == last.position;
     case EditKind::Delete:
@@ -78,17 +88,46 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
 {
     m_redo.clear();
     if (!joined) {
+        // A line edit separates every paste, drop and removal of a selection from what came
+        // before; Backspace and Delete only by their change of kind.
+        const bool separated = !m_joinable || m_topSeparated || !joins(kind)
+            || (!change.removed.isEmpty() && kind != EditKind::Backspace
+                && kind != EditKind::Delete);
         m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
-            anchorBefore, kind });
-    } else if (Step& last = m_undo.back(); kind == EditKind::Typing) {
-        last.insertedLength += change.inserted;
+            anchorBefore, kind, separated });
+    } else if (Step& last = m_undo.back(); change.inserted > 0) {
+        joinInsertion(last, change);
+        last.kind = kind;
     } else if (kind == EditKind::Backspace) {
         last.position = change.position;
         last.removed.prepend(change.removed);
+        last.kind = kind;
     } else {
         last.removed.append(change.removed);
+        last.kind = kind;
     }
-    m_joinable = joins(kind);
+    m_undo.back().cursorAfter = m_cursor;
+    m_joinable = joins(kind) || kind == EditKind::Remove;
+    m_topSeparated = false;
+}
+
+void TextBoxControl::joinInsertion(Step& last, const Change& change)
+{
+    // The step becomes the span over both edits: what it held before either, and what it holds
+    // now. Between them lies text neither changed.
+    const qsizetype at = change.position;
+    const qsizetype length = change.inserted;
+    if (at < last.position) {
+        last.removed.prepend(m_text.mid(at + length, last.position - at));
+        last.insertedLength += last.position + length - at;
+        last.position = at;
+    } else if (at > last.position + last.insertedLength) {
+        const qsizetype gap = at - last.position - last.insertedLength;
+        last.removed.append(m_text.mid(last.position + last.insertedLength, gap));
+        last.insertedLength += gap + length;
+    } else {
+        last.insertedLength += length;
+    }
 }
 
 std::optional<TextBoxControl::Change> TextBoxControl::edit(
@@ -159,6 +198,8 @@ std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype
     auto change = editFiltered(first, last, span, kind);
     // The caret goes after what was inserted, not after the whole run.
     m_cursor = m_anchor = from + kept.size();
+    if (change)
+        m_undo.back().cursorAfter = m_cursor;
     return change;
 }
 
@@ -167,6 +208,7 @@ std::optional<TextBoxControl::Change> TextBoxControl::setText(const QString& tex
     m_undo.clear();
     m_redo.clear();
     m_joinable = false;
+    m_topSeparated = false;
     TextBuffer written(text);
     if (written.size() == size() && m_text.matches(0, written)) {
         m_cursor = m_anchor = size();
@@ -208,8 +250,9 @@ std::optional<TextBoxControl::Change> TextBoxControl::undo()
     Change change = apply(step.position, step.position + step.insertedLength, step.removed);
     m_cursor = step.cursorBefore;
     m_anchor = step.anchorBefore;
+    // As in a line edit's history: what the undone step was separated from stays separate.
+    m_topSeparated = step.separatedBefore;
     m_redo.push_back(std::move(step));
-    m_joinable = false;
     return change;
 }
 
@@ -221,8 +264,15 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     m_redo.pop_back();
     Change change = apply(step.position, step.position + step.removed.size(), step.inserted);
     step.inserted = {};
+    m_cursor = m_anchor = step.cursorAfter;
     m_undo.push_back(std::move(step));
-    m_joinable = false;
+    // A line edit's redo goes on up to the separation before the next step, and takes the
+    // selection kept there: the one that step began with.
+    m_topSeparated = !m_redo.empty() && m_redo.back().separatedBefore;
+    if (m_topSeparated) {
+        m_cursor = m_redo.back().cursorBefore;
+        m_anchor = m_redo.back().anchorBefore;
+    }
     return change;
 }
 

@@ -64,13 +64,15 @@ public:
 
     // Moves the caret; with keepAnchor the selection then runs from the anchor to it.
     void moveCursor(qsizetype position, bool keepAnchor);
-    void select(qsizetype anchor, qsizetype cursor);
+    // With separating false, the selection (an input method's) does not end the undo step.
+    void select(qsizetype anchor, qsizetype cursor, bool separating = true);
 
     // The one range edit: replaces [from, to) by text and leaves the caret after it. Unless it is
     // the program's, the text is filtered first, and an insertion whose every character the
-    // filter drops changes nothing. Typing, Backspace and Delete join the previous edit of their
-    // kind into one undo step while nothing separates them; every other kind is a step of its
-    // own. Returns what changed, or nothing when the text stays as it was.
+    // filter drops changes nothing. Typing and input-method text, Backspace and Delete join the
+    // previous edit of their kind into one undo step while nothing separates them, and the first
+    // of them after a removal joins it, as a line edit's history does; every other kind is a
+    // step of its own. Returns what changed, or nothing when the text stays as it was.
     std::optional<Change> edit(qsizetype from, qsizetype to, const QString& text, EditKind kind);
     // The same with text held as pieces (a paste), which go in shared unless a filter must
     // look at every character.
@@ -98,6 +100,8 @@ public:
     std::optional<Change> undo();
     std::optional<Change> redo();
 
+    // Whether the first strong character in [from, to) is right to left; nothing if none is.
+    std::optional<bool> firstStrongIsRightToLeft(qsizetype from, qsizetype to) const;
     // Caret stops, found in a neighbourhood of the position (textboxsteps.cpp).
     qsizetype nextCharacter(qsizetype position) const;
     qsizetype previousCharacter(qsizetype position) const;
@@ -117,15 +121,19 @@ private:
         qsizetype cursorBefore;
         qsizetype anchorBefore;
         EditKind kind;
+        bool separatedBefore = false; // begun after a separation, not by a change of kind
+        qsizetype cursorAfter = 0; // where the last edit it holds left the caret
     };
 
     static bool joins(EditKind kind)
     {
-        return kind == EditKind::Typing || kind == EditKind::Backspace || kind == EditKind::Delete;
+        return kind == EditKind::Typing || kind == EditKind::Backspace || kind == EditKind::Delete
+            || kind == EditKind::InputMethod;
     }
     bool joinsLastStep(qsizetype from, qsizetype to, qsizetype inserted, EditKind kind) const;
     void record(const Change& change, qsizetype cursorBefore, qsizetype anchorBefore, EditKind kind,
         bool joined);
+    void joinInsertion(Step& last, const Change& change);
     template <typename Text>
     std::optional<Change> editFiltered(
         qsizetype from, qsizetype to, const Text& kept, EditKind kind);
@@ -137,6 +145,8 @@ private:
     std::vector<Step> m_undo;
     std::vector<Step> m_redo;
     bool m_joinable = false;
+    // Undo or redo has left a separation on top of the history: the next edit starts a step.
+    bool m_topSeparated = false;
     CharacterFilter m_filter;
 };
 

@@ -30,8 +30,9 @@ void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event)
         commitInputMethod(event);
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Selection) {
+            // As the line edit's, an input method's selection does not end the undo step.
             const qsizetype start = m_surroundingStart + attribute.start;
-            m_control.select(start, start + attribute.length);
+            m_control.select(start, start + attribute.length, false);
             noteCursorMoved(true);
         }
     }
@@ -41,12 +42,51 @@ void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event)
 
 void TextBoxWidget::commitInputMethod(QInputMethodEvent* event)
 {
-    // The selection goes, and the replacement counts from the caret at its start: one edit of
-    // the run from the first to the last of them, which the input method's reach bounds.
-    const qsizetype start = m_control.selectionStart();
-    const qsizetype from = start + event->replacementStart();
-    edit(start, m_control.selectionEnd(), from, from + event->replacementLength(),
-        event->commitString(), EditKind::InputMethod);
+    // As Qt 6.4's QWidgetLineControl::processInputMethodEvent: the selection goes, then the
+    // replacement, counted from the caret that leaves, and the commit takes its place.
+    const QString& commit = event->commitString();
+    if (!commit.isEmpty() && m_control.filtered(commit).isEmpty())
+        return;
+    const qsizetype caret
+        = m_control.hasSelection() ? m_control.selectionStart() : m_control.cursor();
+    const qsizetype rest
+        = m_control.size() - (m_control.selectionEnd() - m_control.selectionStart());
+    const qsizetype from = std::clamp<qsizetype>(caret + event->replacementStart(), 0, rest);
+    qsizetype to = from + event->replacementLength();
+    // A replacement that runs past the end replaces nothing.
+    if (to > rest)
+        to = from;
+    applyCommit(from, to, commit);
+    if (commit.isEmpty()) {
+        // An empty commit leaves the caret where it was, less what went before it.
+        qsizetype at = caret;
+        if (event->replacementStart() <= 0)
+            at -= std::min<qsizetype>(-event->replacementStart(), to - from);
+        at = std::clamp<qsizetype>(at, 0, m_control.size());
+        m_control.select(at, at, false);
+        noteCursorMoved(false);
+    }
+}
+
+void TextBoxWidget::applyCommit(qsizetype from, qsizetype to, const QString& commit)
+{
+    if (to > from) {
+        // Two undo steps, as the line edit's: the selection, then the replacement, which an
+        // undo leaves selected.
+        if (m_control.hasSelection()) {
+            edit(m_control.selectionStart(), m_control.selectionEnd(), {}, EditKind::Remove);
+            m_control.separate();
+        }
+        m_control.select(to, from);
+        edit(from, to, commit, EditKind::InputMethod);
+    } else if (m_control.hasSelection()) {
+        edit(m_control.selectionStart(), m_control.selectionEnd(), from, from, commit,
+            EditKind::InputMethod);
+    } else if (!commit.isEmpty()) {
+        // An undo puts the caret where the commit went, not where it was.
+        m_control.select(from, from, false);
+        edit(from, from, commit, EditKind::InputMethod);
+    }
 }
 
 void TextBoxWidget::composeInputMethod(QInputMethodEvent* event)

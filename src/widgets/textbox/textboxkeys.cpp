@@ -84,99 +84,170 @@ void TextBoxWidget::typedKeyPress(QKeyEvent* event)
     event->accept();
 }
 
+// The keys and their order are those of Qt 6.4's QWidgetLineControl::processKeyEvent, so that
+// the box edits as the desktop's line edits do.
 bool TextBoxWidget::editingKeyPress(QKeyEvent* event)
 {
-    if (movementKeyPress(event))
+    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return)
+        return false;
+    if (!shortcutKeyPress(event) && !movementKeyPress(event) && !deletionKeyPress(event)) {
+        if (!isTypedText(event))
+            return false;
+        edit(m_control.selectionStart(), m_control.selectionEnd(), event->text(), EditKind::Typing);
+        event->accept();
         return true;
+    }
+    // As a line edit, every key it acts on leaves the selection in the primary selection.
+    copyToPrimarySelection();
+    event->accept();
+    return true;
+}
+
+bool TextBoxWidget::shortcutKeyPress(QKeyEvent* event)
+{
     if (event == QKeySequence::Undo) {
         undo();
     } else if (event == QKeySequence::Redo) {
         redo();
-    } else if (event == QKeySequence::Cut) {
-        cut();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
     } else if (event == QKeySequence::Copy) {
         copy();
     } else if (event == QKeySequence::Paste) {
-        paste();
-    } else if (event == QKeySequence::SelectAll) {
-        selectAll();
-        copyToPrimarySelection();
-    } else if (event == QKeySequence::Delete) {
-        del();
-    } else if (event == QKeySequence::DeleteEndOfWord) {
-        deleteTo(m_control.nextWordStart(m_control.cursor()));
-    } else if (event == QKeySequence::DeleteStartOfWord) {
-        deleteTo(m_control.previousWordStart(m_control.cursor()));
-    } else if (event == QKeySequence::Backspace || event->key() == Qt::Key_Backspace) {
-        backspace();
-    } else if (isTypedText(event)) {
-        edit(m_control.selectionStart(), m_control.selectionEnd(), event->text(), EditKind::Typing);
+        // The X11 scheme's Ctrl+Shift+Insert pastes the primary selection.
+        const bool primary = event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+            && event->key() == Qt::Key_Insert;
+        pasteFrom(primary ? QClipboard::Selection : QClipboard::Clipboard);
+    } else if (event == QKeySequence::Cut) {
+        cut();
+    } else if (event == QKeySequence::DeleteEndOfLine) {
+        // Ctrl+K: the rest of the line goes onto the clipboard.
+        select(m_control.cursor(), m_control.size());
+        copy();
+        deleteSelection();
+    } else if (event == QKeySequence::DeleteCompleteLine) {
+        select(0, m_control.size());
+        copy();
+        deleteSelection();
     } else {
         return false;
     }
-    event->accept();
     return true;
 }
 
 bool TextBoxWidget::movementKeyPress(QKeyEvent* event)
 {
-    // Right and Left step forwards and backwards in the text unless the box lays out right to
-    // left, as a line edit's arrows do.
-    const bool mirrored = layoutDirection() == Qt::RightToLeft;
-    const qsizetype cursor = m_control.cursor();
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const auto step = [&](bool forward, bool word) {
-        if (!shift && !word && m_control.hasSelection())
-            return forward ? m_control.selectionEnd() : m_control.selectionStart();
-        if (word)
-            return forward ? m_control.nextWordStart(cursor) : m_control.previousWordStart(cursor);
-        return forward ? m_control.nextCharacter(cursor) : m_control.previousCharacter(cursor);
-    };
-    qsizetype target;
-    if (event == QKeySequence::MoveToNextChar || event == QKeySequence::SelectNextChar)
-        target = step(!mirrored, false);
-    else if (event == QKeySequence::MoveToPreviousChar || event == QKeySequence::SelectPreviousChar)
-        target = step(mirrored, false);
+    // Right and Left follow the text's direction, not the box's; with a selection, the Unix and
+    // Mac schemes' Right and Left go to its end and start whatever the direction.
+    const auto forward = [this] { return TextBoxLayout::isTextRightToLeft(m_control) ? -1 : 1; };
+    const bool collapse = m_control.hasSelection() && !isWindowsKeyboardScheme();
+    if (event == QKeySequence::MoveToStartOfLine || event == QKeySequence::MoveToStartOfBlock)
+        moveCursor(0, false);
+    else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::MoveToEndOfBlock)
+        moveCursor(m_control.size(), false);
+    else if (event == QKeySequence::SelectStartOfLine || event == QKeySequence::SelectStartOfBlock)
+        moveCursor(0, true);
+    else if (event == QKeySequence::SelectEndOfLine || event == QKeySequence::SelectEndOfBlock)
+        moveCursor(m_control.size(), true);
+    else if (event == QKeySequence::MoveToNextChar)
+        moveCursor(collapse ? m_control.selectionEnd() : characterStep(forward()), false);
+    else if (event == QKeySequence::SelectNextChar)
+        moveCursor(characterStep(forward()), true);
+    else if (event == QKeySequence::MoveToPreviousChar)
+        moveCursor(collapse ? m_control.selectionStart() : characterStep(-forward()), false);
+    else if (event == QKeySequence::SelectPreviousChar)
+        moveCursor(characterStep(-forward()), true);
     else if (event == QKeySequence::MoveToNextWord || event == QKeySequence::SelectNextWord)
-        target = step(!mirrored, true);
+        moveCursor(wordStep(forward()), event == QKeySequence::SelectNextWord);
     else if (event == QKeySequence::MoveToPreviousWord || event == QKeySequence::SelectPreviousWord)
-        target = step(mirrored, true);
-    else if (event == QKeySequence::MoveToStartOfLine || event == QKeySequence::MoveToStartOfBlock
-        || event == QKeySequence::SelectStartOfLine || event == QKeySequence::SelectStartOfBlock
-        || event == QKeySequence::MoveToStartOfDocument
-        || event == QKeySequence::SelectStartOfDocument)
-        target = 0;
-    else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::MoveToEndOfBlock
-        || event == QKeySequence::SelectEndOfLine || event == QKeySequence::SelectEndOfBlock
-        || event == QKeySequence::MoveToEndOfDocument || event == QKeySequence::SelectEndOfDocument)
-        target = m_control.size();
+        moveCursor(wordStep(-forward()), event == QKeySequence::SelectPreviousWord);
     else
         return false;
-    moveCursor(target, shift);
-    if (shift)
-        copyToPrimarySelection();
-    event->accept();
     return true;
+}
+
+bool TextBoxWidget::deletionKeyPress(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event == QKeySequence::Delete) {
+        del();
+    } else if (event == QKeySequence::DeleteStartOfWord) {
+        // Qt 6.4's word deletes extend the selection, if any, by a word and delete what is then
+        // selected, which may be nothing.
+        moveCursor(wordStep(-1), true);
+        deleteSelection();
+    } else if (event == QKeySequence::DeleteEndOfWord
+        || (ctrl && event->key() == Qt::Key_Backspace)) {
+        // The same, but with nothing selected then, the character after the caret goes: Ctrl+Delete
+        // and Ctrl with other modifiers and Backspace.
+        moveCursor(wordStep(event->key() == Qt::Key_Backspace ? -1 : 1), true);
+        del();
+    } else if (!ctrl && event->key() == Qt::Key_Backspace) {
+        backspace();
+    } else if (ctrl && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        // The line edit's completion keys: with no completer they do nothing, but count as
+        // handled.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+qsizetype TextBoxWidget::characterStep(int direction) const
+{
+    const qsizetype cursor = m_control.cursor();
+    return direction > 0 ? m_control.nextCharacter(cursor) : m_control.previousCharacter(cursor);
+}
+
+qsizetype TextBoxWidget::wordStep(int direction) const
+{
+    const qsizetype cursor = m_control.cursor();
+    return direction > 0 ? m_control.nextWordStart(cursor) : m_control.previousWordStart(cursor);
+}
+
+bool TextBoxWidget::isWindowsKeyboardScheme()
+{
+    // The platform's scheme shows in its bindings: only the Windows scheme undoes with
+    // Alt+Backspace.
+    static const bool windows = QKeySequence::keyBindings(QKeySequence::Undo)
+                                    .contains(QKeySequence(Qt::AltModifier | Qt::Key_Backspace));
+    return windows;
 }
 
 bool TextBoxWidget::isEditingShortcut(QKeyEvent* event) const
 {
-    // Keys the box handles itself, so that no shortcut of the window takes them first.
+    // Keys the box takes before the window's shortcuts: those of Qt 6.4's
+    // QWidgetLineControl::processShortcutOverrideEvent, and in a filtered box every Ctrl key.
     if (m_control.hasFilter() && (event->modifiers() & Qt::ControlModifier))
         return true;
-    for (const auto key : { QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
-             QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Delete,
-             QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-             QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-             QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
-             QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
-             QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine }) {
+    for (const auto key :
+        { QKeySequence::Copy, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock,
+            QKeySequence::SelectStartOfDocument, QKeySequence::SelectAll,
+            QKeySequence::SelectEndOfDocument, QKeySequence::Paste, QKeySequence::Cut,
+            QKeySequence::Redo, QKeySequence::Undo, QKeySequence::DeleteCompleteLine }) {
         if (event->matches(key))
             return true;
     }
-    // Plain typing too, as a line edit takes it; Alt combinations stay free for mnemonics.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && isTypedText(event);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier
+        && modifiers != Qt::KeypadModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return event->key() < Qt::Key_Escape;
+    }
 }
 
 } // namespace tavendro

@@ -31,6 +31,11 @@ void blankControlCharacters(QString& shown)
 
 } // namespace
 
+bool TextBoxLayout::isTextRightToLeft(const TextBoxControl& text)
+{
+    return text.firstStrongIsRightToLeft(0, kDirectionReach).value_or(false);
+}
+
 void TextBoxLayout::setFont(const QFont& font)
 {
     m_font = font;
@@ -56,8 +61,10 @@ void TextBoxLayout::textChanged(qsizetype position, qsizetype removed, qsizetype
     };
     shift(m_first, false);
     shift(m_last, true);
-    if (m_leftPosition >= 0)
-        shift(m_leftPosition, false);
+    // An edit at or before the character at the left edge leaves the scroll where it was, as a
+    // line edit's; the character no longer marks it.
+    if (position <= m_leftPosition)
+        m_leftPosition = -1;
     m_valid = false;
 }
 
@@ -106,13 +113,30 @@ void TextBoxLayout::placeWindow(const TextBoxControl& text, qsizetype cursor)
         --m_first;
     if (m_last < size && text.at(m_last).isLowSurrogate())
         ++m_last;
+    m_windowMoved = true;
 }
 
 void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
 {
     QString shown = text.slice(m_first, m_last - m_first);
     blankControlCharacters(shown);
-    m_rightToLeft = text.slice(0, std::min(text.size(), kDirectionReach)).isRightToLeft();
+    // As a line edit's: the text's direction aligns it and steers the arrows, while the layout
+    // takes its direction from the text with the preedit in it.
+    m_textRightToLeft = isTextRightToLeft(text);
+    m_rightToLeft = m_textRightToLeft;
+    if (!preedit.text.isEmpty() && m_cursor < kDirectionReach) {
+        auto found = text.firstStrongIsRightToLeft(0, m_cursor);
+        for (const uint c : preedit.text.toUcs4()) {
+            const QChar::Direction direction = QChar::direction(char32_t(c));
+            if (!found
+                && (direction == QChar::DirL || direction == QChar::DirR
+                    || direction == QChar::DirAL))
+                found = direction != QChar::DirL;
+        }
+        if (!found)
+            found = text.firstStrongIsRightToLeft(m_cursor, kDirectionReach);
+        m_rightToLeft = found.value_or(false);
+    }
     QTextOption option;
     option.setTextDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -135,6 +159,9 @@ void TextBoxLayout::layOut(const TextBoxControl& text, const Preedit& preedit)
     m_width = line.naturalTextWidth();
     m_ascent = line.ascent();
     m_height = line.height();
+    m_inkHeight = QFontMetrics(m_font)
+                      .boundingRect(text.slice(m_first, m_last - m_first) + preedit.text)
+                      .height();
     m_charactersLaidOut += shown.size() + m_preeditLength;
     m_valid = true;
 }
@@ -155,32 +182,47 @@ qsizetype TextBoxLayout::textPosition(qsizetype layoutPosition) const
 
 void TextBoxLayout::scrollToCaret(qsizetype textSize)
 {
+    // Whole pixels, by the rules of Qt 6.4's QLineEdit::paintEvent: the scroll stays where it
+    // was (an edit does not move it) until the caret leaves the view or the text's end leaves
+    // space. Only when the window moves is it carried over, on the character at the left edge.
     const QTextLine line = m_layout.lineAt(0);
     m_caretX = line.cursorToX(static_cast<int>(layoutPosition(m_cursor) + m_preeditCursor));
+    int scroll = qRound(m_scroll);
+    if (m_windowMoved && m_leftPosition >= m_first && m_leftPosition <= m_last) {
+        scroll = qRound(
+            line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset);
+    }
+    m_windowMoved = false;
+    m_scroll = settledScroll(scroll, textSize);
+    m_leftPosition = textPosition(line.xToCursor(m_scroll, QTextLine::CursorOnCharacter));
+    m_leftOffset = m_scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));
+}
+
+int TextBoxLayout::settledScroll(int scroll, qsizetype textSize) const
+{
     const bool leftEnd = m_rightToLeft ? m_last == textSize : m_first == 0;
     const bool rightEnd = m_rightToLeft ? m_first == 0 : m_last == textSize;
-    const qreal view = m_viewWidth;
-    const qreal widthUsed = m_width + 1;
-    qreal scroll;
-    if (leftEnd && rightEnd && widthUsed <= view) {
-        scroll = m_rightToLeft ? widthUsed - view + 1 : 0;
-    } else {
-        const bool leftKnown = m_leftPosition >= m_first && m_leftPosition <= m_last;
-        scroll = leftKnown
-            ? line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition))) + m_leftOffset
-            : m_caretX - view + 1;
-        if (m_caretX - scroll >= view)
-            scroll = m_caretX - view + 1;
-        else if (m_caretX < scroll)
-            scroll = m_caretX;
-        if (rightEnd && widthUsed - scroll < view)
+    const int view = m_viewWidth;
+    const int caret = qRound(m_caretX);
+    const int widthUsed = qRound(m_width) + 1;
+    // The line edit applies its rules once a paint, and a second paint may move the view again
+    // (the caret brought into view, then the text's end): the box shows where they settle.
+    for (int round = 0; round < 3; ++round) {
+        const int before = scroll;
+        if (leftEnd && rightEnd && widthUsed <= view)
+            scroll = m_textRightToLeft ? widthUsed - view + 1 : 0;
+        else if (caret - scroll >= view)
+            scroll = caret - view + 1;
+        else if (caret - scroll < 0 && scroll < widthUsed)
+            scroll = caret;
+        else if (rightEnd && widthUsed - scroll < view)
             scroll = widthUsed - view + 1;
-        if (leftEnd && scroll < 0)
-            scroll = 0;
+        else if (leftEnd)
+            scroll = std::max(0, scroll);
+        if (scroll == before)
+            break;
     }
-    m_scroll = scroll;
-    m_leftPosition = textPosition(line.xToCursor(scroll, QTextLine::CursorOnCharacter));
-    m_leftOffset = scroll - line.cursorToX(static_cast<int>(layoutPosition(m_leftPosition)));
+    return scroll;
 }
 
 bool TextBoxLayout::coversView(qreal scroll) const
@@ -195,9 +237,17 @@ qreal TextBoxLayout::viewX(qsizetype position) const
     return m_layout.lineAt(0).cursorToX(static_cast<int>(layoutPosition(position))) - m_scroll;
 }
 
-qsizetype TextBoxLayout::positionAt(qreal viewX) const
+qsizetype TextBoxLayout::positionAt(qreal viewX, QTextLine::CursorPosition kind) const
 {
-    return textPosition(m_layout.lineAt(0).xToCursor(viewX + m_scroll));
+    return textPosition(m_layout.lineAt(0).xToCursor(viewX + m_scroll, kind));
+}
+
+int TextBoxLayout::preeditOffsetAt(qreal viewX) const
+{
+    if (m_preeditLength == 0)
+        return -1;
+    const qsizetype at = m_layout.lineAt(0).xToCursor(viewX + m_scroll) - (m_cursor - m_first);
+    return at >= 0 && at <= m_preeditLength ? static_cast<int>(at) : -1;
 }
 
 void TextBoxLayout::draw(QPainter& painter, QPointF origin, qsizetype selectionStart,

@@ -39,11 +39,20 @@ public:
 
     // Positions in the text and x in the view, for text inside the window.
     qreal viewX(qsizetype position) const;
-    qreal caretViewX() const { return m_caretX - m_scroll; }
-    qsizetype positionAt(qreal viewX) const;
+    // In whole pixels, as a line edit reports its caret.
+    int caretViewX() const { return qRound(m_caretX) - qRound(m_scroll); }
+    qsizetype positionAt(
+        qreal viewX, QTextLine::CursorPosition kind = QTextLine::CursorBetweenCharacters) const;
+    // Where viewX falls in the preedit, counted in its characters; -1 off it.
+    int preeditOffsetAt(qreal viewX) const;
     qreal ascent() const { return m_ascent; }
     qreal height() const { return m_height; }
-    bool isRightToLeft() const { return m_rightToLeft; }
+    // The height of the ink of the window's text and the preedit, in the font's metrics.
+    int inkHeight() const { return m_inkHeight; }
+    // The text's own direction, from its start, without the preedit.
+    bool isRightToLeft() const { return m_textRightToLeft; }
+    // The same, found without laying anything out.
+    static bool isTextRightToLeft(const TextBoxControl& text);
 
     void draw(QPainter& painter, QPointF origin, qsizetype selectionStart, qsizetype selectionEnd,
         const QTextCharFormat& selectionFormat, const QRectF& clip) const;
@@ -57,6 +66,7 @@ private:
     void placeWindow(const TextBoxControl& text, qsizetype cursor);
     void layOut(const TextBoxControl& text, const Preedit& preedit);
     void scrollToCaret(qsizetype textSize);
+    int settledScroll(int scroll, qsizetype textSize) const;
     qsizetype layoutPosition(qsizetype position) const;
     qsizetype textPosition(qsizetype layoutPosition) const;
     bool windowNeedsPlacing(qsizetype cursor) const;
@@ -65,7 +75,8 @@ private:
     int m_viewWidth = 0;
     QTextLayout m_layout;
     bool m_valid = false;
-    bool m_rightToLeft = false;
+    bool m_rightToLeft = false; // the layout's direction
+    bool m_textRightToLeft = false;
     qsizetype m_reach = 0; // characters on each side of the caret the window aims for
     qsizetype m_first = 0; // the window: [m_first, m_last) of the text
     qsizetype m_last = 0;
@@ -78,6 +89,8 @@ private:
     qreal m_scroll = 0; // x of the line at the view's left edge
     qreal m_ascent = 0;
     qreal m_height = 0;
+    int m_inkHeight = 0;
+    bool m_windowMoved = false;
     qsizetype m_leftPosition = -1; // the character at the view's left edge, to keep it there
     qreal m_leftOffset = 0;
     qsizetype m_charactersLaidOut = 0;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QInputMethod>
 #include <QMenu>
 #include <QMimeData>
 
@@ -17,29 +18,29 @@ void TextBoxWidget::copyToPrimarySelection() const
         clipboard->setMimeData(new TextMimeData(m_control.selectedBuffer()), QClipboard::Selection);
 }
 
+// The pointer as Qt 6.4's QLineEdit handles it.
 void TextBoxWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        event->ignore();
+    const QPoint point = event->position().toPoint();
+    m_pressPoint = point;
+    // A press on the composition is the input method's, told of it on the release.
+    if (event->button() == Qt::RightButton || preeditOffsetAt(point) >= 0) {
+        event->setAccepted(event->button() != Qt::RightButton);
         return;
     }
-    const QPoint point = event->position().toPoint();
-    const bool left = event->button() == Qt::LeftButton;
-    if (left && m_tripleClickTimer.isActive()
+    // Any button's press soon after a double click selects everything.
+    if (m_tripleClickTimer.isActive()
         && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
         selectAll();
-        copyToPrimarySelection();
         return;
     }
-    const qsizetype position = positionAt(point);
     const bool extend = event->modifiers() & Qt::ShiftModifier;
-    m_pressPoint = point;
-    m_dragCandidate = left && !extend && m_control.hasSelection()
-        && position >= m_control.selectionStart() && position < m_control.selectionEnd();
-    if (m_dragCandidate)
-        return;
-    moveCursor(position, extend);
-    m_selecting = left;
+    // A press on a selected character may start dragging the selection.
+    const qsizetype on = characterAt(point);
+    m_dragCandidate = event->button() == Qt::LeftButton && !extend && m_control.hasSelection()
+        && on >= m_control.selectionStart() && on < m_control.selectionEnd();
+    if (!m_dragCandidate)
+        moveCursor(positionAt(point), extend);
 }
 
 void TextBoxWidget::mouseMoveEvent(QMouseEvent* event)
@@ -54,20 +55,30 @@ void TextBoxWidget::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (m_selecting)
+    // A press on the composition was the input method's; the pointer selects nothing.
+    if (m_preedit.text.isEmpty())
         moveCursor(positionAt(point), true);
 }
 
 void TextBoxWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    if (const int offset = preeditOffsetAt(point); offset >= 0) {
+        QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, offset);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && std::exchange(m_dragCandidate, false)) {
+        // A click on the selection that dragged nothing: the selection goes, the caret stays.
+        deselect();
+        return;
+    }
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        return;
     if (event->button() == Qt::LeftButton) {
-        if (std::exchange(m_dragCandidate, false))
-            moveCursor(positionAt(point), false);
-        m_selecting = false;
         copyToPrimarySelection();
-    } else if (event->button() == Qt::MiddleButton && rect().contains(point)
-        && QGuiApplication::clipboard()->supportsSelection()) {
+    } else if (event->button() == Qt::MiddleButton) {
+        // Pasted where the press left the caret.
+        deselect();
         pasteFrom(QClipboard::Selection);
     }
 }
@@ -76,11 +87,26 @@ void TextBoxWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const auto [first, last] = m_control.wordAt(positionAt(event->position().toPoint()));
-    m_control.select(first, last);
-    noteCursorMoved(true);
-    copyToPrimarySelection();
-    m_tripleClickPoint = event->position().toPoint();
+    const QPoint point = event->position().toPoint();
+    qsizetype position = positionAt(point);
+    if (!m_preedit.text.isEmpty()) {
+        // The composition ends; a double click on it selects the word it became, if any.
+        const int offset = preeditOffsetAt(point);
+        const qsizetype caret = m_control.cursor();
+        const qsizetype before = m_control.size();
+        endComposition();
+        const qsizetype added = m_control.size() - before;
+        if (offset >= 0)
+            position = added == 0 ? -1 : caret + std::min<qsizetype>(offset, added);
+        else if (position > caret)
+            position += added;
+    }
+    if (position >= 0) {
+        const auto [first, last] = m_control.wordAt(position);
+        moveCursor(first, false);
+        moveCursor(last, true);
+    }
+    m_tripleClickPoint = point;
     m_tripleClickTimer.start(QApplication::doubleClickInterval(), this);
 }
 

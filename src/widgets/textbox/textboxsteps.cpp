@@ -9,15 +9,57 @@ namespace tavendro {
 
 namespace {
 
-enum class CharClass { Space, Punctuation, Word };
-
-CharClass classOf(QChar c)
+// A line edit's word steps stop at white space and at a fixed list of ASCII separators, and
+// nowhere else: not at '_', not between scripts, not at other punctuation (Qt 6.4's
+// QTextEngine::atWordSeparator and QTextLayout's SkipWords cursor mode). Control characters
+// count as white space, since the line edit lays them out as spaces.
+bool isWhiteSpace(QChar c)
 {
-    if (c.isSpace())
-        return CharClass::Space;
-    if (c.isPunct() || c.isSymbol())
-        return CharClass::Punctuation;
-    return CharClass::Word;
+    return c.isSpace() || c.unicode() < 0x20;
+}
+
+bool isWordSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case '.':
+    case ',':
+    case '?':
+    case '!':
+    case '@':
+    case '#':
+    case '$':
+    case ':':
+    case ';':
+    case '-':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '=':
+    case '/':
+    case '+':
+    case '%':
+    case '&':
+    case '^':
+    case '*':
+    case '\'':
+    case '"':
+    case '`':
+    case '~':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWordCharacter(QChar c)
+{
+    return !isWhiteSpace(c) && !isWordSeparator(c);
 }
 
 // The grapheme boundary next to position, looked for in a neighbourhood that grows until the
@@ -43,6 +85,42 @@ qsizetype graphemeBoundary(const TextBoxControl& control, qsizetype position, bo
 
 } // namespace
 
+std::optional<bool> TextBoxControl::firstStrongIsRightToLeft(qsizetype from, qsizetype to) const
+{
+    // As QString::isRightToLeft, read character by character so that nothing is copied:
+    // characters inside isolates do not count.
+    int isolates = 0;
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, size()); ++i) {
+        char32_t c = at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size() && at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), at(++i).unicode());
+        else if (QChar::isSurrogate(c))
+            continue; // half a pair reads as a replacement character, which is neutral
+        switch (QChar::direction(c)) {
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            isolates = std::max(0, isolates - 1);
+            break;
+        case QChar::DirL:
+            if (isolates == 0)
+                return false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 qsizetype TextBoxControl::nextCharacter(qsizetype position) const
 {
     return position >= size() ? position : graphemeBoundary(*this, position, true);
@@ -65,40 +143,35 @@ qsizetype TextBoxControl::previousCodePoint(qsizetype position) const
 
 qsizetype TextBoxControl::nextWordStart(qsizetype position) const
 {
-    if (position < size() && classOf(at(position)) != CharClass::Space) {
-        const CharClass run = classOf(at(position));
-        while (position < size() && classOf(at(position)) == run)
-            ++position;
-    }
-    while (position < size() && classOf(at(position)) == CharClass::Space)
+    // A run of separators or of word characters, then the white space after it.
+    const auto run
+        = position < size() && isWordSeparator(at(position)) ? isWordSeparator : isWordCharacter;
+    while (position < size() && run(at(position)))
+        ++position;
+    while (position < size() && isWhiteSpace(at(position)))
         ++position;
     return position;
 }
 
 qsizetype TextBoxControl::previousWordStart(qsizetype position) const
 {
-    while (position > 0 && classOf(at(position - 1)) == CharClass::Space)
+    while (position > 0 && isWhiteSpace(at(position - 1)))
         --position;
-    if (position > 0) {
-        const CharClass run = classOf(at(position - 1));
-        while (position > 0 && classOf(at(position - 1)) == run)
-            --position;
-    }
+    const auto run
+        = position > 0 && isWordSeparator(at(position - 1)) ? isWordSeparator : isWordCharacter;
+    while (position > 0 && run(at(position - 1)))
+        --position;
     return position;
 }
 
 std::pair<qsizetype, qsizetype> TextBoxControl::wordAt(qsizetype position) const
 {
-    if (size() == 0)
-        return { 0, 0 };
-    position = std::clamp<qsizetype>(position, 0, size() - 1);
-    const CharClass run = classOf(at(position));
-    qsizetype first = position;
-    while (first > 0 && classOf(at(first - 1)) == run)
-        --first;
-    qsizetype last = position;
-    while (last < size() && classOf(at(last)) == run)
-        ++last;
+    // As a line edit's double-click (QWidgetLineControl::selectWordAtPos): the word start before
+    // the next character, to the next word start, less the white space at its end.
+    const qsizetype first = previousWordStart(std::min(position + 1, size()));
+    qsizetype last = nextWordStart(first);
+    while (last > position && isWhiteSpace(at(last - 1)))
+        --last;
     return { first, last };
 }
 

@@ -45,12 +45,14 @@ void TextBoxWidget::arrange() const
 
 QPointF TextBoxWidget::textOrigin() const
 {
-    // Centred vertically as a line edit's text, on the font's baseline whatever the layout's
-    // ascent.
+    // As Qt 6.4's QLineEdit::paintEvent places its line: centred by the taller of the font and
+    // the text's ink, on the font's baseline whatever the layout's ascent, in whole pixels.
     const QRect area = textRect();
     const QFontMetrics metrics = fontMetrics();
-    const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
-    return { static_cast<qreal>(area.x()), top - (m_layout.ascent() - metrics.ascent()) };
+    const int lineHeight = std::max(m_layout.inkHeight(), metrics.height());
+    const int top = area.y() + (area.height() - lineHeight + 1) / 2;
+    return { static_cast<qreal>(area.x()),
+        static_cast<qreal>(top - (qRound(m_layout.ascent()) - metrics.ascent())) };
 }
 
 void TextBoxWidget::paintEvent(QPaintEvent*)
@@ -59,8 +61,10 @@ void TextBoxWidget::paintEvent(QPaintEvent*)
     QStyleOptionFrame option;
     initStyleOption(option);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    // Glyphs may reach into the margins beside the text, as in a line edit.
     const QRect area = textRect();
-    painter.setClipRect(area);
+    const QRect clip = area.adjusted(-kHorizontalMargin, 0, kHorizontalMargin, 0);
+    painter.setClipRect(clip);
     arrange();
     const QPointF origin = textOrigin();
     painter.setPen(palette().text().color());
@@ -68,7 +72,7 @@ void TextBoxWidget::paintEvent(QPaintEvent*)
     selection.setBackground(palette().brush(QPalette::Highlight));
     selection.setForeground(palette().brush(QPalette::HighlightedText));
     m_layout.draw(
-        painter, origin, m_control.selectionStart(), m_control.selectionEnd(), selection, area);
+        painter, origin, m_control.selectionStart(), m_control.selectionEnd(), selection, clip);
     const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
     if (m_caretShown && hasFocus() && m_preedit.caretVisible)
         m_layout.drawCaret(painter, origin, caretWidth);
@@ -82,8 +86,8 @@ QRect TextBoxWidget::cursorRect() const
 {
     arrange();
     const QPointF origin = textOrigin();
-    const int x = qRound(textRect().x() + m_layout.caretViewX());
-    return { x - 5, qRound(origin.y()), 10, qRound(m_layout.height()) + 1 };
+    const int x = textRect().x() + m_layout.caretViewX();
+    return { x - 5, qRound(origin.y()), 10, static_cast<int>(m_layout.height() + 1) };
 }
 
 QRect TextBoxWidget::characterRect(int position) const
@@ -95,6 +99,18 @@ QRect TextBoxWidget::characterRect(int position) const
     return QRectF(textRect().x() + std::min(left, right), origin.y(), std::abs(right - left),
         m_layout.height())
         .toAlignedRect();
+}
+
+qsizetype TextBoxWidget::characterAt(QPoint point) const
+{
+    arrange();
+    return m_layout.positionAt(point.x() - textRect().x(), QTextLine::CursorOnCharacter);
+}
+
+int TextBoxWidget::preeditOffsetAt(QPoint point) const
+{
+    arrange();
+    return m_layout.preeditOffsetAt(point.x() - textRect().x());
 }
 
 int TextBoxWidget::positionAt(QPoint point) const

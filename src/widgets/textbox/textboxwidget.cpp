@@ -31,6 +31,13 @@ void TextBoxWidget::setCharacterFilter(TextBoxControl::CharacterFilter filter)
 
 void TextBoxWidget::setText(const QString& text)
 {
+    // The program's write resets the input method, and the composition with it.
+    if (!m_preedit.text.isEmpty()) {
+        if (hasFocus())
+            QGuiApplication::inputMethod()->reset();
+        m_preedit = {};
+        m_layout.invalidate();
+    }
     noteEdit(m_control.setText(text), m_control.hasSelection());
 }
 
@@ -73,6 +80,27 @@ void TextBoxWidget::noteChange(const TextBoxControl::Change& change)
         emit changed();
 }
 
+void TextBoxWidget::endComposition()
+{
+    // As a line edit, a caret moved by anything but the input method ends its composition: the
+    // input method commits it if it will, and what it leaves is dropped.
+    if (m_preedit.text.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (m_preedit.text.isEmpty())
+        return;
+    m_preedit = {};
+    m_layout.invalidate();
+}
+
+void TextBoxWidget::select(qsizetype anchor, qsizetype cursor)
+{
+    // A line edit's selections do not end the undo step; only moving the caret does.
+    endComposition();
+    m_control.select(anchor, cursor, false);
+    noteCursorMoved(true);
+}
+
 // Readers get the change's place and at most the bound's worth of what it removed and inserted:
 // the whole of a large paste would be larger than a message the bus carries.
 void TextBoxWidget::announceChange(const TextBoxControl::Change& change)
@@ -103,6 +131,7 @@ void TextBoxWidget::announceChange(const TextBoxControl::Change& change)
 
 void TextBoxWidget::moveCursor(qsizetype position, bool mark)
 {
+    endComposition();
     const bool hadSelection = m_control.hasSelection();
     m_control.moveCursor(position, mark);
     noteCursorMoved(mark || hadSelection);
@@ -130,7 +159,9 @@ void TextBoxWidget::noteCursorMoved(bool selectionChanged)
 
 void TextBoxWidget::setCursorPosition(int position)
 {
-    moveCursor(position, false);
+    // As a line edit's: a position beyond the end is ignored.
+    if (position <= m_control.size())
+        moveCursor(std::max(0, position), false);
 }
 
 int TextBoxWidget::selectionStart() const
@@ -148,18 +179,20 @@ void TextBoxWidget::setSelection(int start, int length)
     if (start < 0 || start > m_control.size())
         return;
     if (length == 0) {
-        moveCursor(start, false);
+        // Like any of a line edit's selections, this does not end the undo step.
+        select(start, start);
         return;
     }
-    m_control.select(
-        start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_control.size()));
-    noteCursorMoved(true);
+    select(start, std::clamp<qsizetype>(qsizetype { start } + length, 0, m_control.size()));
 }
 
 void TextBoxWidget::selectAll()
 {
-    m_control.select(0, m_control.size());
-    noteCursorMoved(true);
+    // A line edit selects all by moving its caret from the start to the end: that ends the undo
+    // step, unless the text is empty.
+    if (m_control.size() > 0)
+        m_control.separate();
+    select(0, m_control.size());
 }
 
 void TextBoxWidget::deselect()
@@ -221,16 +254,6 @@ void TextBoxWidget::deleteSelection()
 {
     if (m_control.hasSelection())
         edit(m_control.selectionStart(), m_control.selectionEnd(), {}, EditKind::Remove);
-}
-
-void TextBoxWidget::deleteTo(qsizetype position)
-{
-    // The selection, if any, else the run between the caret and position.
-    if (m_control.hasSelection())
-        deleteSelection();
-    else
-        edit(std::min(position, m_control.cursor()), std::max(position, m_control.cursor()), {},
-            EditKind::Remove);
 }
 
 void TextBoxWidget::del()

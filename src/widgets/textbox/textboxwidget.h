@@ -43,6 +43,8 @@ public:
     void edit(qsizetype removeFrom, qsizetype removeTo, qsizetype from, qsizetype to,
         const QString& text, EditKind kind);
 
+    // What an input method is composing at the caret, shown but not yet in the text.
+    QString preeditText() const { return m_preedit.text; }
     int cursorPosition() const { return static_cast<int>(m_control.cursor()); }
     void setCursorPosition(int position);
     bool hasSelectedText() const { return m_control.hasSelection(); }
@@ -107,20 +109,28 @@ private:
     void noteChange(const TextBoxControl::Change& change);
     void announceChange(const TextBoxControl::Change& change);
     void moveCursor(qsizetype position, bool mark);
+    void select(qsizetype anchor, qsizetype cursor);
+    void endComposition();
     void noteCursorMoved(bool selectionChanged);
     void pasteFrom(QClipboard::Mode mode);
     void deleteSelection();
-    void deleteTo(qsizetype position);
 
     // Keys, in textboxkeys.cpp.
     void ctrlKeyPress(QKeyEvent* event);
     void typedKeyPress(QKeyEvent* event);
     bool editingKeyPress(QKeyEvent* event);
+    bool shortcutKeyPress(QKeyEvent* event);
     bool movementKeyPress(QKeyEvent* event);
+    bool deletionKeyPress(QKeyEvent* event);
+    qsizetype characterStep(int direction) const;
+    qsizetype wordStep(int direction) const;
+    static bool isWindowsKeyboardScheme();
     bool isEditingShortcut(QKeyEvent* event) const;
 
     // Input methods, in textboxinput.cpp.
     void commitInputMethod(QInputMethodEvent* event);
+    // Counted in the text without the selection, which goes first.
+    void applyCommit(qsizetype from, qsizetype to, const QString& commit);
     void composeInputMethod(QInputMethodEvent* event);
     std::pair<qsizetype, qsizetype> surroundingRange() const;
 
@@ -134,6 +144,8 @@ private:
 
     // Pointer and menus, in textboxpointer.cpp.
     QMenu* createContextMenu();
+    qsizetype characterAt(QPoint point) const;
+    int preeditOffsetAt(QPoint point) const;
     void startDrag();
 
     TextBoxControl m_control;
@@ -145,7 +157,6 @@ private:
     QPoint m_tripleClickPoint;
     QPoint m_pressPoint;
     bool m_dragCandidate = false;
-    bool m_selecting = false;
     qsizetype m_dropPosition = -1;
     mutable qsizetype m_surroundingStart = 0;
 };

@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: MIT
+#include "editorpair.h"
+
+#include <QKeySequence>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+
+namespace tavendro::parity {
+
+namespace {
+
+// Pieces of text in several scripts: Latin with and without combining marks, Hebrew, Arabic,
+// CJK, Thai, emoji as surrogate pairs and ZWJ sequences, and punctuation around words.
+const QStringList& pieces()
+{
+    static const QStringList list = { u"a"_qs, u"Z"_qs, u"w"_qs, u" "_qs, u"  "_qs, u"-"_qs,
+        u"."_qs, u"_"_qs, u"@"_qs, u"é"_qs, u"e\u0301"_qs, u"ש"_qs, u"ל"_qs, u"ם"_qs, u"ع"_qs,
+        u"ر"_qs, u"ب"_qs, u"中"_qs, u"文"_qs, u"😀"_qs, u"👩\u200d💻"_qs, u"🇫🇷"_qs, u"—"_qs, u"«"_qs,
+        u"»"_qs, u"…"_qs, u"。"_qs, u"、"_qs, u"ก"_qs, u"7"_qs, u"\u00a0"_qs };
+    return list;
+}
+
+const QStringList& texts()
+{
+    static const QStringList list = { u"hello world, again"_qs, u"foo_bar e-mail@host.org"_qs,
+        u"שלום עולם"_qs, u"مرحبا بالعالم"_qs, u"mixed עברית and English"_qs,
+        u"English then العربية"_qs, u"中文文本，测试。再见"_qs, u"emoji 👩\u200d💻 and 🇫🇷 flags"_qs,
+        u"cafe\u0301 au lait"_qs, u"The quick brown fox jumps over the lazy dog and again"_qs,
+        u"«quoted» — dash… end"_qs, u""_qs, u"x"_qs };
+    return list;
+}
+
+// Every editing key of the desktop's schemes, and a few that edit nothing.
+constexpr std::array kKeys = { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+    Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Return, Qt::Key_Escape,
+    Qt::Key_Tab, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_A, Qt::Key_B, Qt::Key_C,
+    Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_H, Qt::Key_K, Qt::Key_U, Qt::Key_V, Qt::Key_W,
+    Qt::Key_X, Qt::Key_Y, Qt::Key_Z, Qt::Key_Copy, Qt::Key_Cut, Qt::Key_Paste, Qt::Key_Undo,
+    Qt::Key_Redo };
+
+QString quoted(const QString& text)
+{
+    QString out = u"\""_qs;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += u"\\x"_qs + QString::number(c.unicode(), 16);
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+QString pick(QRandomGenerator& random, const QStringList& list)
+{
+    return list[random.bounded(int(list.size()))];
+}
+
+QString randomText(QRandomGenerator& random, int pieceCount)
+{
+    QString text;
+    for (int i = 0; i < pieceCount; ++i)
+        text += pick(random, pieces());
+    return text;
+}
+
+int randomModifiers(QRandomGenerator& random)
+{
+    // Mostly none or one; every combination now and then.
+    static constexpr std::array kChoices
+        = { 0, 0, 0, int(Qt::ShiftModifier), int(Qt::ControlModifier), int(Qt::ControlModifier),
+              int(Qt::AltModifier), int(Qt::ShiftModifier | Qt::ControlModifier),
+              int(Qt::ShiftModifier | Qt::AltModifier), int(Qt::ControlModifier | Qt::AltModifier),
+              int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) };
+    return kChoices[random.bounded(int(kChoices.size()))];
+}
+
+Action randomPointer(QRandomGenerator& random)
+{
+    static constexpr std::array kKinds = { Action::Click, Action::Click, Action::ShiftClick,
+        Action::DoubleClick, Action::TripleClick, Action::Drag, Action::MiddleClick };
+    const int x = random.bounded(-4, kBoxWidth + 4);
+    return pointer(kKinds[random.bounded(int(kKinds.size()))], x, random.bounded(kBoxWidth));
+}
+
+Action randomInputMethod(QRandomGenerator& random)
+{
+    switch (random.bounded(4)) {
+    case 0:
+    case 1: {
+        const QString text = randomText(random, random.bounded(1, 3));
+        return inputMethod(Action::Preedit, text, random.bounded(int(text.size()) + 1));
+    }
+    case 2:
+        return inputMethod(Action::Commit, randomText(random, random.bounded(3)),
+            random.bounded(-4, 3), random.bounded(4));
+    default:
+        return inputMethod(Action::ImSelection, {}, random.bounded(12), random.bounded(-3, 4));
+    }
+}
+
+Action randomProgram(QRandomGenerator& random)
+{
+    switch (random.bounded(7)) {
+    case 0:
+        return program(Action::SetText, pick(random, texts()));
+    case 1:
+        return program(Action::SetCursor, {}, random.bounded(20));
+    case 2:
+        return program(Action::SetSelection, {}, random.bounded(15), random.bounded(-6, 7));
+    case 3:
+        return program(Action::SetText, QString());
+    case 4:
+        return program(Action::Undo);
+    case 5:
+        return program(Action::Redo);
+    default:
+        return program(Action::SetText, randomText(random, random.bounded(1, 12)));
+    }
+}
+
+} // namespace
+
+Action key(int key, int modifiers)
+{
+    return { Action::Key, key, modifiers };
+}
+
+Action type(const QString& text)
+{
+    return { .kind = Action::Type, .text = text };
+}
+
+Action pointer(Action::Kind kind, int x, int x2)
+{
+    return { .kind = kind, .x = x, .x2 = x2 };
+}
+
+Action inputMethod(Action::Kind kind, const QString& text, int x, int x2)
+{
+    return { .kind = kind, .text = text, .x = x, .x2 = x2 };
+}
+
+Action program(Action::Kind kind, const QString& text, int x, int x2)
+{
+    return { .kind = kind, .text = text, .x = x, .x2 = x2 };
+}
+
+QString describe(const Action& action)
+{
+    const QString args
+        = u"("_qs + QString::number(action.x) + u", "_qs + QString::number(action.x2) + u')';
+    switch (action.kind) {
+    case Action::Key:
+        return u"key "_qs
+            + QKeySequence(
+                QKeyCombination(Qt::KeyboardModifiers(action.modifiers), Qt::Key(action.key)))
+                  .toString();
+    case Action::Type:
+        return u"type "_qs + quoted(action.text);
+    case Action::Click:
+        return u"click "_qs + QString::number(action.x);
+    case Action::ShiftClick:
+        return u"shift+click "_qs + QString::number(action.x);
+    case Action::DoubleClick:
+        return u"double-click "_qs + QString::number(action.x);
+    case Action::TripleClick:
+        return u"triple-click "_qs + QString::number(action.x);
+    case Action::Drag:
+        return u"drag "_qs + args;
+    case Action::MiddleClick:
+        return u"middle-click "_qs + QString::number(action.x);
+    case Action::Preedit:
+        return u"preedit "_qs + quoted(action.text) + u" caret "_qs + QString::number(action.x);
+    case Action::Commit:
+        return u"commit "_qs + quoted(action.text) + u" replacing "_qs + args;
+    case Action::ImSelection:
+        return u"input method selects "_qs + args;
+    case Action::SetText:
+        return u"setText "_qs + quoted(action.text);
+    case Action::SetCursor:
+        return u"setCursorPosition "_qs + QString::number(action.x);
+    case Action::SetSelection:
+        return u"setSelection "_qs + args;
+    case Action::Undo:
+        return u"undo()"_qs;
+    case Action::Redo:
+        return u"redo()"_qs;
+    }
+    return {};
+}
+
+QString describe(const QList<Action>& actions)
+{
+    QStringList lines;
+    for (const Action& action : actions)
+        lines += describe(action);
+    return lines.join(u"; "_qs);
+}
+
+QString differences(const State& lineEdit, const State& box)
+{
+    QStringList found;
+    const auto compare = [&](const char* field, const auto& a, const auto& b) {
+        if (a != b) {
+            found += QString::fromLatin1(field) + u": line edit "_qs + QVariant(a).toString()
+                + u", box "_qs + QVariant(b).toString();
+        }
+    };
+    compare("text", quoted(lineEdit.text), quoted(box.text));
+    compare("caret", lineEdit.cursor, box.cursor);
+    compare("selection start", lineEdit.selectionStart, box.selectionStart);
+    compare("selected", quoted(lineEdit.selected), quoted(box.selected));
+    compare("undo", lineEdit.undo, box.undo);
+    compare("redo", lineEdit.redo, box.redo);
+    compare("clipboard", quoted(lineEdit.clipboard), quoted(box.clipboard));
+    compare("primary selection", quoted(lineEdit.primary), quoted(box.primary));
+    compare("caret x", lineEdit.caretX, box.caretX);
+    compare("taken before shortcuts", lineEdit.shortcutTaken, box.shortcutTaken);
+    return found.join(u"; "_qs);
+}
+
+QList<Action> minimise(QList<Action> actions, const Skip& skip, const Stop& stop)
+{
+    // Delta minimisation: drop chunks of halving size, then single actions, while it diverges.
+    for (qsizetype chunk = actions.size() / 2; chunk >= 1; chunk /= 2) {
+        for (qsizetype from = 0; from + chunk <= actions.size();) {
+            QList<Action> shorter = actions;
+            shorter.remove(from, chunk);
+            if (runPair(shorter, skip, stop))
+                actions = std::move(shorter);
+            else
+                from += chunk;
+        }
+    }
+    return actions;
+}
+
+QList<Action> randomSequence(QRandomGenerator& random, int length)
+{
+    QList<Action> actions { program(Action::SetText, pick(random, texts())) };
+    while (actions.size() < length) {
+        const int roll = random.bounded(100);
+        if (roll < 40)
+            actions += key(kKeys[random.bounded(int(kKeys.size()))], randomModifiers(random));
+        else if (roll < 58)
+            actions += type(randomText(random, random.bounded(1, 4)));
+        else if (roll < 80)
+            actions += randomPointer(random);
+        else if (roll < 90)
+            actions += randomInputMethod(random);
+        else
+            actions += randomProgram(random);
+    }
+    return actions;
+}
+
+} // namespace tavendro::parity

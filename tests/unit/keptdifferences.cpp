@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "keptdifferences.h"
+
+namespace tavendro::parity {
+
+namespace {
+
+bool isPointer(const Action& action)
+{
+    switch (action.kind) {
+    case Action::Click:
+    case Action::ShiftClick:
+    case Action::DoubleClick:
+    case Action::TripleClick:
+    case Action::Drag:
+    case Action::MiddleClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const QList<KeptDifference>& keptDifferences()
+{
+    const auto never = [](const Moment&) { return false; };
+    static const QList<KeptDifference> list = {
+        { "direction from the first 4,096 characters",
+            "the line edit reads the whole text for its direction at every key; the box reads "
+            "its start, so a text whose first strong character comes later is left to right",
+            never,
+            { program(Action::SetText, QString(5000, u' ') + u"שלום"_qs), key(Qt::Key_Right) } },
+        { "surrounding text given to input methods",
+            "the box gives an input method 1,024 characters on each side of the caret, not the "
+            "whole text",
+            never, {} },
+        { "Paste in the context menu",
+            "the box enables it by the clipboard's formats without reading a text that may be "
+            "huge",
+            never, {} },
+        { "an input method's replacement outside the text",
+            "the line edit pads the text with spaces or leaves a selection over the commit; the "
+            "box replaces nothing beyond the text",
+            [](const Moment& moment) {
+                const State& before = moment.lineEdit;
+                const int selected = int(before.selected.size());
+                const int caret = selected > 0 ? before.selectionStart : before.cursor;
+                const int from = caret + moment.action.x;
+                return moment.action.kind == Action::Commit
+                    && (from < 0 || from + moment.action.x2 > before.text.size() - selected);
+            },
+            { program(Action::SetText, u"ab"_qs), inputMethod(Action::Commit, u"x"_qs, 1, 3) } },
+        { "a click after a composition",
+            "the line edit counts the preedit's characters as text, so the caret lands that "
+            "many characters further on, even beyond the end",
+            [](const Moment& moment) {
+                return moment.composing && isPointer(moment.action)
+                    && moment.boxPosition >= moment.lineEdit.cursor;
+            },
+            { program(Action::SetText, u"hello world"_qs), key(Qt::Key_Home),
+                inputMethod(Action::Preedit, u"abc"_qs, 3), pointer(Action::Click, 60) } },
+        { "keys and program edits during a composition",
+            "an input method takes the keys while it composes; the line edit's handling of "
+            "edits that reach it anyway leaves the preedit where the caret was",
+            [](const Moment& moment) {
+                const Action::Kind kind = moment.action.kind;
+                return moment.composing
+                    && (kind == Action::Key || kind == Action::Type || kind == Action::SetText
+                        || kind == Action::Undo || kind == Action::Redo);
+            },
+            { type(u"F"_qs), inputMethod(Action::Preedit, u"中Z"_qs, 1), program(Action::Undo) } },
+        { "the view of a text longer than its window",
+            "beyond a few hundred characters the box shapes only a window of the text around the "
+            "caret: where the window starts within a pixel, and glyphs outside it taller than "
+            "the font, can move the view by a pixel from where the line edit, which measures "
+            "the whole text at every paint, shows it",
+            never, {} },
+        { "a redo that leaves a broken selection",
+            "redoing the replacement of a selection made backwards leaves the line edit with a "
+            "selection starting before the text, whose first character shows selected and goes "
+            "with the next key",
+            never,
+            { key(Qt::Key_W), key(Qt::Key_Left, Qt::ShiftModifier), type(u"a"_qs),
+                program(Action::Undo), program(Action::Redo) },
+            [](const State& lineEdit) {
+                return lineEdit.selectionStart < 0 && !lineEdit.selected.isEmpty();
+            } },
+    };
+    return list;
+}
+
+bool keptDifferenceApplies(const Moment& moment)
+{
+    for (const KeptDifference& kept : keptDifferences()) {
+        if (kept.applies(moment))
+            return true;
+    }
+    return false;
+}
+
+bool keptDifferenceStops(const State& lineEdit)
+{
+    for (const KeptDifference& kept : keptDifferences()) {
+        if (kept.stops && kept.stops(lineEdit))
+            return true;
+    }
+    return false;
+}
+
+} // namespace tavendro::parity

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "pixelpair.h"
+
+#include "editorpair.h"
+#include "widgets/textbox/textboxwidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QTextCharFormat>
+
+namespace tavendro::parity {
+
+namespace {
+
+void sendPreedit(QWidget& widget, const QString& preedit)
+{
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QInputMethodEvent event(preedit,
+        { { QInputMethodEvent::TextFormat, 0, int(preedit.size()), underline },
+            { QInputMethodEvent::Cursor, int(preedit.size()), 1 } });
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+template <typename Editor> QImage grabIn(Editor& editor, const PixelCase& state)
+{
+    editor.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    editor.resize(kBoxWidth, QLineEdit().sizeHint().height());
+    editor.show();
+    if (state.focused) {
+        QApplication::setActiveWindow(&editor);
+        editor.setFocus(Qt::OtherFocusReason);
+    }
+    editor.setText(state.text);
+    if (state.paintedAtEndFirst)
+        editor.grab();
+    if (state.cursor >= 0)
+        editor.setCursorPosition(state.cursor);
+    if (state.selectionLength != 0)
+        editor.setSelection(state.selectionStart, state.selectionLength);
+    if (!state.preedit.isEmpty())
+        sendPreedit(editor, state.preedit);
+    // Twice: a line edit scrolls as it paints, so its first grab may show the old scroll.
+    editor.grab();
+    const QImage image = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    editor.hide();
+    return image;
+}
+
+// How many pixels differ, and the rectangle around them.
+std::pair<int, QRect> differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return { a.width() * a.height(), a.rect() };
+    int count = 0;
+    QRect around;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                around |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return { count, around };
+}
+
+// Both grabs one above the other, enlarged, for a person to compare.
+QImage sideBySide(const QImage& a, const QImage& b)
+{
+    QImage both(a.width(), a.height() * 2 + 2, QImage::Format_RGB32);
+    both.fill(Qt::magenta);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, a);
+    painter.drawImage(0, a.height() + 2, b);
+    painter.end();
+    return both.scaled(both.size() * 6);
+}
+
+void addRow(const char* name, const PixelCase& state)
+{
+    QTest::newRow(name) << state;
+}
+
+} // namespace
+
+void addPixelRows()
+{
+    QTest::addColumn<PixelCase>("state");
+    const QString latin = u"hello world, again"_qs;
+    const QString longLatin = u"The quick brown fox jumps over the lazy dog again"_qs;
+    const QString hebrew = u"שלום עולם"_qs;
+    const QString longHebrew = hebrew + u' ' + hebrew + u' ' + hebrew + u' ' + hebrew;
+    addRow("empty, focused", { QString() });
+    addRow("empty, not focused", { QString(), false });
+    addRow("Latin, not focused", { latin, false });
+    addRow("Latin, caret inside", { latin, true, 4 });
+    addRow("Latin, selection", { latin, true, -1, 2, 7 });
+    addRow("Latin, selection, not focused", { latin, false, -1, 2, 7 });
+    addRow("long Latin, scrolled to the end", { longLatin });
+    addRow("long Latin, back at the start", { longLatin, true, 2, 0, 0, {}, true });
+    addRow("long Latin, selection backwards", { longLatin, true, -1, 30, -12 });
+    addRow("Hebrew", { hebrew });
+    addRow("Hebrew, selection", { hebrew, true, -1, 1, 4 });
+    addRow("long Hebrew, scrolled", { longHebrew });
+    addRow("long Hebrew, back at the start", { longHebrew, true, 1, 0, 0, {}, true });
+    addRow(
+        "Hebrew in English, selection across", { u"mixed עברית and English"_qs, true, -1, 3, 9 });
+    addRow("Arabic", { u"مرحبا بالعالم"_qs, true, 5 });
+    addRow("emoji with ZWJ and flags", { u"emoji 👩\u200d💻 and 🇫🇷 flags"_qs, true, -1, 6, 5 });
+    addRow("CJK", { u"中文文本，测试。再见"_qs, true, 3 });
+    addRow("combining marks", { u"cafe\u0301 au lait"_qs, true, 5 });
+    addRow("preedit inside", { latin, true, 5, 0, 0, u"kana"_qs });
+    addRow("preedit at the end of a long text", { longLatin, true, -1, 0, 0, u"kana"_qs });
+}
+
+QString comparePixels(const PixelCase& state)
+{
+    QLineEdit lineEdit;
+    lineEdit.setMaxLength(std::numeric_limits<int>::max());
+    TextBoxWidget box;
+    const QImage expected = grabIn(lineEdit, state);
+    const QImage actual = grabIn(box, state);
+    const auto [differing, around] = differingPixels(expected, actual);
+    if (differing == 0)
+        return {};
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    const QString base = QDir::temp().filePath(u"parity-"_qs + name);
+    expected.save(base + u"-lineedit.png"_qs);
+    actual.save(base + u"-box.png"_qs);
+    sideBySide(expected, actual).save(base + u"-both.png"_qs);
+    return QString::number(differing) + u" pixels differ in x "_qs + QString::number(around.left())
+        + u".."_qs + QString::number(around.right()) + u", y "_qs + QString::number(around.top())
+        + u".."_qs + QString::number(around.bottom()) + u"; see "_qs + base + u"-*.png"_qs;
+}
+
+} // namespace tavendro::parity
