@@ -76,6 +76,16 @@ const QList<KeptDifference>& keptDifferences()
             "the font, can move the view by a pixel from where the line edit, which measures "
             "the whole text at every paint, shows it",
             never, {} },
+        { "a backward word delete at the start of the text",
+            "with Shift or Alt besides Ctrl, the line edit's Backspace deletes the character "
+            "after the caret when there is no word before it to delete",
+            [](const Moment& moment) {
+                return moment.action.kind == Action::Key && moment.action.key == Qt::Key_Backspace
+                    && (moment.action.modifiers & Qt::ControlModifier)
+                    && moment.lineEdit.cursor == 0 && moment.lineEdit.selected.isEmpty();
+            },
+            { program(Action::SetText, u"abc"_qs), key(Qt::Key_Home),
+                key(Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier) } },
         { "a redo that leaves a broken selection",
             "redoing the replacement of a selection made backwards leaves the line edit with a "
             "selection starting before the text, whose first character shows selected and goes "

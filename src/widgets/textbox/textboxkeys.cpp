@@ -179,8 +179,12 @@ bool TextBoxWidget::deletionKeyPress(QKeyEvent* event)
     } else if (event == QKeySequence::DeleteEndOfWord
         || (ctrl && event->key() == Qt::Key_Backspace)) {
         // The same, but with nothing selected then, the character after the caret goes: Ctrl+Delete
-        // and Ctrl with other modifiers and Backspace.
-        moveCursor(wordStep(event->key() == Qt::Key_Backspace ? -1 : 1), true);
+        // and Ctrl with other modifiers and Backspace. Except that a backward delete at the start
+        // of the text deletes nothing: Qt 6.4's deletes the character after the caret there.
+        const bool backward = event->key() == Qt::Key_Backspace;
+        if (backward && !m_control.hasSelection() && m_control.cursor() == 0)
+            return true;
+        moveCursor(wordStep(backward ? -1 : 1), true);
         del();
     } else if (!ctrl && event->key() == Qt::Key_Backspace) {
         backspace();
