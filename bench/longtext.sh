@@ -14,15 +14,8 @@
 # Prints rows of the benchmark table; the memory at each step goes to stderr.
 set -euo pipefail
 
-smoke=false
-if [[ ${1:-} == --smoke ]]; then
-    smoke=true
-    shift
-fi
-[[ $# -eq 2 ]] || { echo "usage: $0 [--smoke] TAVENDRO DRIVER_DIR" >&2; exit 2; }
-tavendro=$(realpath "$1")
-drivers=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/arguments.sh" "$@"
 if $smoke; then
     burst_sizes=(100000) sequence_sizes=(100000) bus_size=100000
 else

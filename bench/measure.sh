@@ -6,15 +6,8 @@
 #   --smoke  tiny counts, to check in seconds that every measurement still runs
 set -euo pipefail
 
-smoke=false
-if [[ ${1:-} == --smoke ]]; then
-    smoke=true
-    shift
-fi
-[[ $# -eq 2 ]] || { echo "usage: $0 [--smoke] TAVENDRO DRIVER_DIR" >&2; exit 2; }
-tavendro=$(realpath "$1")
-drivers=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/arguments.sh" "$@"
 
 if $smoke; then
     runs=1 startup_runs=1 cpu_seconds=1 frame_repetitions=20 tick_counts=(5 10)

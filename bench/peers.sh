@@ -7,15 +7,8 @@
 # Usage: bench/peers.sh [--smoke] TAVENDRO DRIVER_DIR
 set -euo pipefail
 
-smoke=false
-if [[ ${1:-} == --smoke ]]; then
-    smoke=true
-    shift
-fi
-[[ $# -eq 2 ]] || { echo "usage: $0 [--smoke] TAVENDRO DRIVER_DIR" >&2; exit 2; }
-tavendro=$(realpath "$1")
-drivers=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/arguments.sh" "$@"
 harness="$here/../scripts/harness"
 title="Tavendro, version 1.0"
 
