@@ -16,6 +16,21 @@ HARNESS_REMOVE=()
 stop_at_exit() { HARNESS_STOP+=("$@"); }
 remove_at_exit() { HARNESS_REMOVE+=("$@"); }
 
+# harness_stop PID: a TERM, then a KILL if the process has not ended within 5 s, since a TERM that
+# reaches a child between its fork and its exec is lost; then the child is reaped.
+harness_stop() {
+    local pid=$1 stat
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 250); do
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || break
+        stat=${stat##*) }
+        [[ ${stat%% *} != Z ]] || break
+        sleep 0.02
+    done
+    [[ ${stat%% *} == Z || -z $stat ]] || kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 harness_exit() {
     local status=$?
     trap - EXIT INT TERM
@@ -25,8 +40,7 @@ harness_exit() {
         local -n held=${HARNESS_STOP[i]}
         for ((j = ${#held[@]} - 1; j >= 0; j--)); do
             [[ -n ${held[j]} ]] || continue
-            kill "${held[j]}" 2>/dev/null
-            wait "${held[j]}" 2>/dev/null
+            harness_stop "${held[j]}"
         done
         unset -n held
     done
