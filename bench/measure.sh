@@ -307,7 +307,12 @@ echo
 echo "| row | Tavendro | against | ratio | goal | result |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
-"$here/longtext.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
+# The allocator of a sanitized build holds freed memory back, so its memory never settles.
+if sanitized; then
+    echo "skipped: long-text rows (a build with AddressSanitizer keeps freed memory back)"
+else
+    "$here/longtext.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
+fi
 
 # Beside the peers, each in an X server of its own, and on Wayland.
 "$here/peers.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
