@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <xcb/damage.h>
 
 namespace {
@@ -29,10 +30,25 @@ using Seconds = std::chrono::duration<double>;
 // several requests is still drawing one frame.
 constexpr Seconds kSameFrame { 0.004 };
 
+// The X connection, closed with it, so that a sanitized build finds nothing left behind.
 struct Watch {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     uint8_t damageEvent = 0;
+
+    Watch() = default;
+    Watch(Watch&& other) noexcept
+        : connection(std::exchange(other.connection, nullptr))
+        , root(other.root)
+        , damageEvent(other.damageEvent)
+    {
+    }
+    Watch& operator=(Watch&&) = delete;
+    ~Watch()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
 };
 
 // Runs events until DEADLINE, giving each to HANDLE, which returns true to stop early.
