@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "filler.h"
 #include "widgets/textbox/textboxwidget.h"
 
 #include <QClipboard>
@@ -16,14 +17,10 @@ constexpr qsizetype kShort = 1'000;
 constexpr qsizetype kLong = 10'000'000;
 constexpr int kRepeats = 20;
 
+// Mixed text: Latin, CJK, an emoji's surrogate pair and a tab.
 QString filler(qsizetype length, QStringView words = u"Type your message here 漢字 😀\t")
 {
-    QString text;
-    text.reserve(length + words.size());
-    while (text.size() < length)
-        text += words;
-    text.truncate(length);
-    return text;
+    return tavendro::test::filler(length, words);
 }
 
 using Action = std::function<void(TextBoxWidget&)>;

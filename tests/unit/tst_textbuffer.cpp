@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "filler.h"
 #include "widgets/textbox/textbuffer.h"
 
 #include <QRandomGenerator>
@@ -11,13 +12,7 @@ namespace {
 
 QString filler(qsizetype length)
 {
-    const QString words = QStringLiteral("déjà vu 漢字 😀 words\t");
-    QString text;
-    text.reserve(length + words.size());
-    while (text.size() < length)
-        text += words;
-    text.truncate(length);
-    return text;
+    return tavendro::test::filler(length, u"déjà vu 漢字 😀 words\t");
 }
 
 void compare(const TextBuffer& buffer, const QString& expected)
