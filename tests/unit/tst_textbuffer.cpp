@@ -3,7 +3,6 @@
 #include "widgets/textbox/textbuffer.h"
 
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTest>
 
 using namespace tavendro;
@@ -68,7 +67,7 @@ private slots:
         QVERIFY(buffer.matches(40, buffer.mid(40, 1000)));
         QVERIFY(!buffer.matches(40, buffer.mid(41, 1000))
             || expected.mid(40, 1000) == expected.mid(41, 1000));
-        QCOMPARE(buffer.toUtf8(), QByteArray(QStringEncoder(QStringEncoder::Utf8)(expected)));
+        QCOMPARE(buffer.toUtf8(), expected.toUtf8());
     }
 
     // However the text is edited, small neighbours are merged: the piece count stays within
@@ -128,13 +127,51 @@ private slots:
             qPrintable(QString::number(TextBuffer::charactersCopied() - before)));
     }
 
-    // A surrogate pair split between two pieces encodes as one character.
-    void utf8AcrossPieces()
+    // Encoded a part at a time, the text gives the bytes the string gives, whatever the part
+    // size: a surrogate pair split between pieces is one character, a lone surrogate one '?'.
+    void encodesAsTheStringDoes_data()
     {
+        QTest::addColumn<QStringList>("pieces");
         const QString emoji = QStringLiteral("😀");
-        TextBuffer buffer(QString(300, u'a') + emoji.at(1));
-        buffer.replace(300, 300, QString(emoji.at(0)));
-        QCOMPARE(buffer.toUtf8(), (QString(300, u'a') + emoji).toUtf8());
+        const QString high = emoji.left(1);
+        const QString low = emoji.right(1);
+        const QString as(300, u'a');
+        QTest::newRow("empty") << QStringList {};
+        QTest::newRow("ASCII") << QStringList { QStringLiteral("plain words") };
+        QTest::newRow("accents, CJK, emoji") << QStringList { filler(1000), filler(700) };
+        QTest::newRow("a pair across two pieces") << QStringList { as + high, low + as };
+        QTest::newRow("a lone high surrogate at the end") << QStringList { filler(500) + high };
+        QTest::newRow("a lone low surrogate at the start") << QStringList { low + filler(500) };
+        QTest::newRow("two high surrogates, then a low") << QStringList { as + high + high + low };
+        QTest::newRow("Latin-1 and beyond") << QStringList { QStringLiteral("ÿ ü Ā ← ") + emoji };
+    }
+    void encodesAsTheStringDoes()
+    {
+        QFETCH(QStringList, pieces);
+        TextBuffer buffer;
+        for (const QString& piece : pieces)
+            buffer.append(TextBuffer(piece));
+        const QString text = pieces.join(QString());
+        QCOMPARE(buffer.toString(), text);
+        QCOMPARE(buffer.toUtf8(), text.toUtf8());
+        for (const auto encoding : { TextEncoder::Encoding::Utf8, TextEncoder::Encoding::Latin1 }) {
+            const QByteArray expected
+                = encoding == TextEncoder::Encoding::Utf8 ? text.toUtf8() : text.toLatin1();
+            QCOMPARE(TextEncoder(buffer, encoding).size(), expected.size());
+            for (const qsizetype most : { 4, 5, 7, 64, 100'000 }) {
+                TextEncoder encoder(buffer, encoding);
+                QByteArray joined;
+                while (!encoder.atEnd()) {
+                    const QByteArray part = encoder.next(most);
+                    QVERIFY(part.size() <= most);
+                    // Only the last part may stop short of what a character more would need.
+                    QVERIFY(encoder.atEnd() || part.size() > most - 4);
+                    joined += part;
+                }
+                QCOMPARE(joined, expected);
+                QVERIFY(encoder.next(most).isEmpty());
+            }
+        }
     }
 };
 

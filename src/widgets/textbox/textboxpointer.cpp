@@ -15,7 +15,7 @@ void TextBoxWidget::copyToPrimarySelection() const
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && m_control.hasSelection())
-        clipboard->setMimeData(new TextMimeData(m_control.selectedBuffer()), QClipboard::Selection);
+        offerText(m_control.selectedBuffer(), QClipboard::Selection);
 }
 
 // The pointer as Qt 6.4's QLineEdit handles it.

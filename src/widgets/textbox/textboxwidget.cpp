@@ -223,7 +223,7 @@ void TextBoxWidget::redo()
 void TextBoxWidget::copy() const
 {
     if (m_control.hasSelection())
-        QGuiApplication::clipboard()->setMimeData(new TextMimeData(m_control.selectedBuffer()));
+        offerText(m_control.selectedBuffer(), QClipboard::Clipboard);
 }
 
 void TextBoxWidget::cut()

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "textbuffer.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace tavendro {
 
@@ -76,15 +76,8 @@ QString TextBuffer::slice(qsizetype from, qsizetype length) const
 
 QByteArray TextBuffer::toUtf8() const
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    QByteArray bytes(encoder.requiredSpace(m_size), Qt::Uninitialized);
-    char* end = bytes.data();
-    for (const Piece& piece : m_pieces ? *m_pieces : Pieces {})
-        end = encoder.appendToBuffer(end, QStringView(piece.data, piece.length));
-    bytes.truncate(end - bytes.data());
-    bytes.squeeze();
-    g_copied += m_size;
-    return bytes;
+    TextEncoder encoder(*this, TextEncoder::Encoding::Utf8);
+    return encoder.next(encoder.size());
 }
 
 TextBuffer TextBuffer::mid(qsizetype from, qsizetype length) const
@@ -240,6 +233,83 @@ void TextBuffer::mergeAround(qsizetype first, qsizetype last)
         pieces.erase(pieces.begin() + index + 1);
         --last;
     }
+}
+
+TextEncoder::TextEncoder(TextBuffer text, Encoding encoding)
+    : m_text(std::move(text))
+    , m_encoding(encoding)
+{
+}
+
+qsizetype TextEncoder::size() const
+{
+    if (m_encoding == Encoding::Latin1)
+        return m_text.size();
+    qsizetype position = 0;
+    return encode(position, std::numeric_limits<qsizetype>::max(), nullptr);
+}
+
+QByteArray TextEncoder::next(qsizetype maxBytes)
+{
+    // A UTF-16 unit takes at most three bytes of UTF-8, and one of Latin-1.
+    const qsizetype perUnit = m_encoding == Encoding::Utf8 ? 3 : 1;
+    QByteArray bytes(std::min(maxBytes, perUnit * (m_text.size() - m_position)), Qt::Uninitialized);
+    const qsizetype from = m_position;
+    bytes.truncate(encode(m_position, bytes.size(), bytes.data()));
+    g_copied += m_position - from;
+    return bytes;
+}
+
+// Encodes from position on while the next character fits in maxBytes, into out unless that is
+// null, and moves position past what it encoded; returns the bytes.
+qsizetype TextEncoder::encode(qsizetype& position, qsizetype maxBytes, char* out) const
+{
+    if (position >= m_text.size())
+        return 0;
+    const TextBuffer::Pieces& pieces = *m_text.m_pieces;
+    const bool utf8 = m_encoding == Encoding::Utf8;
+    qsizetype written = 0;
+    for (auto index = std::size_t(m_text.pieceAt(position)); index < pieces.size(); ++index) {
+        const TextBuffer::Piece& piece = pieces[index];
+        // A surrogate pair may lie across two pieces: the first unit of the next one completes it.
+        const char16_t nextPieceStart
+            = index + 1 < pieces.size() ? pieces[index + 1].data[0].unicode() : char16_t(0);
+        for (qsizetype at = position - piece.start; at < piece.length;) {
+            const char16_t unit = piece.data[at].unicode();
+            char32_t code = unit;
+            qsizetype units = 1;
+            if (unit >= 0x80 && QChar::isSurrogate(unit)) {
+                const char16_t following
+                    = at + 1 < piece.length ? piece.data[at + 1].unicode() : nextPieceStart;
+                if (utf8 && QChar::isHighSurrogate(unit) && QChar::isLowSurrogate(following)) {
+                    code = QChar::surrogateToUcs4(unit, following);
+                    units = 2;
+                } else {
+                    code = u'?';
+                }
+            }
+            if (!utf8 && code > 0xff)
+                code = u'?';
+            const int length = !utf8 || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+            if (written + length > maxBytes)
+                return written;
+            if (out) {
+                char* byte = out + written;
+                if (length == 1) {
+                    byte[0] = char(code);
+                } else {
+                    static constexpr unsigned char kLead[] = { 0, 0, 0xc0, 0xe0, 0xf0 };
+                    for (int i = length - 1; i > 0; --i, code >>= 6)
+                        byte[i] = char(0x80 | (code & 0x3f));
+                    byte[0] = char(kLead[length] | code);
+                }
+            }
+            written += length;
+            position += units;
+            at += units;
+        }
+    }
+    return written;
 }
 
 } // namespace tavendro

@@ -28,6 +28,7 @@ public:
     // Copies of [from, from + length), which must lie within the text.
     QString slice(qsizetype from, qsizetype length) const;
     QString toString() const { return slice(0, m_size); }
+    // As QString::toUtf8() gives it.
     QByteArray toUtf8() const;
     // [from, from + length) as a buffer of its own that shares this one's storage.
     TextBuffer mid(qsizetype from, qsizetype length) const;
@@ -45,6 +46,7 @@ public:
     static qsizetype charactersCopied();
 
 private:
+    friend class TextEncoder;
     struct Chunk;
     struct Piece {
         std::shared_ptr<Chunk> chunk; // one of these two holds the characters
@@ -66,6 +68,29 @@ private:
     std::shared_ptr<Pieces> m_pieces;
     std::shared_ptr<Chunk> m_chunk; // where the next small insertion goes
     qsizetype m_size = 0;
+};
+
+// A text encoded a part at a time, for a transfer that must not hold the whole encoding at once.
+// The parts joined are the bytes QString::toUtf8() or QString::toLatin1() gives for the whole
+// text, a lone surrogate included (one '?'); no part ends inside a character.
+class TextEncoder {
+public:
+    enum class Encoding { Utf8, Latin1 };
+
+    TextEncoder(TextBuffer text, Encoding encoding);
+
+    // All the parts together, counted without encoding.
+    qsizetype size() const;
+    bool atEnd() const { return m_position == m_text.size(); }
+    // The next part: at most maxBytes bytes (at least 4, the longest character), empty at the end.
+    QByteArray next(qsizetype maxBytes);
+
+private:
+    qsizetype encode(qsizetype& position, qsizetype maxBytes, char* out) const;
+
+    TextBuffer m_text;
+    Encoding m_encoding;
+    qsizetype m_position = 0;
 };
 
 } // namespace tavendro

@@ -2,6 +2,7 @@
 #include "textmimedata.h"
 
 #include "x11selection.h"
+#include "x11selectionserver.h"
 
 #include <QGuiApplication>
 
@@ -16,13 +17,19 @@ QVariant TextMimeData::retrieveData(const QString& mimeType, QMetaType type) con
     return m_text.toUtf8();
 }
 
+void offerText(TextBuffer text, QClipboard::Mode mode)
+{
+    serveX11Selections();
+    QGuiApplication::clipboard()->setMimeData(new TextMimeData(std::move(text)), mode);
+}
+
 TextBuffer clipboardText(QClipboard::Mode mode)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data)
         return {};
     if (const auto* ours = qobject_cast<const TextMimeData*>(data))
-        return ours->m_text;
+        return ours->buffer();
     if (!data->hasText())
         return {};
     if (std::optional<TextBuffer> read = readX11Selection(mode))

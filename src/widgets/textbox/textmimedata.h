@@ -20,6 +20,8 @@ public:
     {
     }
 
+    const TextBuffer& buffer() const { return m_text; }
+
     QStringList formats() const override { return { QStringLiteral("text/plain") }; }
     bool hasFormat(const QString& mimeType) const override
     {
@@ -30,9 +32,11 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    friend TextBuffer clipboardText(QClipboard::Mode mode);
     TextBuffer m_text;
 };
+
+// Puts text on the clipboard or the selection, where other programs take it from the pieces.
+void offerText(TextBuffer text, QClipboard::Mode mode);
 
 // The plain text on the clipboard or the selection: our own pieces when this program put it
 // there, shared as they are; otherwise another program's, read from the X server a chunk at a

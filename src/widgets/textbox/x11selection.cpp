@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "x11selection.h"
 
+#include "x11atom.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QDeadlineTimer>
@@ -9,12 +11,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
-#include <xcb/xcb.h>
 
 namespace tavendro {
 
@@ -22,15 +21,6 @@ namespace {
 
 constexpr qsizetype kBlock = 4 * 1024 * 1024; // characters decoded into one piece
 constexpr int kPatienceMs = 5'000; // for each answer of the owner, as the toolkit's clipboard
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection,
-            xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
-}
 
 // One transfer, fed by the X events for its own window: a single property, or an incremental
 // transfer in chunks, each chunk deleted once read so that the owner sends the next.
@@ -188,15 +178,15 @@ std::optional<TextBuffer> readX11Selection(QClipboard::Mode mode)
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || mode == QClipboard::FindBuffer)
         return std::nullopt;
-    const xcb_atom_t selection = mode == QClipboard::Clipboard ? atom(connection, "CLIPBOARD")
+    const xcb_atom_t selection = mode == QClipboard::Clipboard ? x11Atom(connection, "CLIPBOARD")
                                                                : xcb_atom_t { XCB_ATOM_PRIMARY };
-    const xcb_atom_t property = atom(connection, "TAVENDRO_PASTE");
+    const xcb_atom_t property = x11Atom(connection, "TAVENDRO_PASTE");
     const xcb_window_t window = createWindow(connection);
     QEventLoop loop;
-    Transfer transfer(connection, window, property, atom(connection, "INCR"), loop);
+    Transfer transfer(connection, window, property, x11Atom(connection, "INCR"), loop);
     QAbstractEventDispatcher::instance()->installNativeEventFilter(&transfer);
-    xcb_convert_selection(
-        connection, window, selection, atom(connection, "UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window, selection, x11Atom(connection, "UTF8_STRING"),
+        property, XCB_CURRENT_TIME);
     xcb_flush(connection);
     QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+#include "x11selectionserver.h"
+
+#include "textbuffer.h"
+#include "textmimedata.h"
+#include "x11atom.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace tavendro {
+
+namespace {
+
+constexpr qsizetype kPart = 1024 * 1024; // bytes written each time the requestor takes the last
+constexpr int kPatienceMs
+    = 5'000; // for the requestor to take each part, as the toolkit's clipboard
+
+// Serves the incremental transfers (ICCCM 2.7.2) of our own text, in the toolkit's event stream
+// ahead of the toolkit's clipboard, which answers every request this leaves alone.
+class SelectionServer final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit SelectionServer(xcb_connection_t* connection)
+        : m_connection(connection)
+        , m_clipboard(x11Atom(connection, "CLIPBOARD"))
+        , m_incremental(x11Atom(connection, "INCR"))
+        , m_utf8String(x11Atom(connection, "UTF8_STRING"))
+        , m_textPlain(x11Atom(connection, "text/plain"))
+        , m_text(x11Atom(connection, "TEXT"))
+        // Qt 6.4's QXcbClipboard sends anything longer than one ChangeProperty request can
+        // carry (its m_increment) incrementally, and the rest in one property.
+        , m_oneProperty(qsizetype(xcb_get_maximum_request_length(connection)) * 4 - 24)
+    {
+        m_sweep.setInterval(1000);
+        connect(&m_sweep, &QTimer::timeout, this, &SelectionServer::dropAbandoned);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+        case 0:
+            return failed(*reinterpret_cast<const xcb_generic_error_t*>(event));
+        case XCB_SELECTION_REQUEST:
+            return answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+        case XCB_PROPERTY_NOTIFY:
+            return advance(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
+        case XCB_DESTROY_NOTIFY:
+            return forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Transfer {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        xcb_atom_t type;
+        TextEncoder encoder;
+        QDeadlineTimer deadline;
+    };
+
+    // The encoding the toolkit gives a text asked for as target: UTF-8 for UTF8_STRING and the
+    // MIME type, Latin-1 for STRING and TEXT.
+    std::optional<TextEncoder::Encoding> encodingFor(xcb_atom_t target) const
+    {
+        if (target == m_utf8String || target == m_textPlain)
+            return TextEncoder::Encoding::Utf8;
+        if (target == XCB_ATOM_STRING || target == m_text)
+            return TextEncoder::Encoding::Latin1;
+        return std::nullopt;
+    }
+
+    bool answer(const xcb_selection_request_event_t& request)
+    {
+        // While the application closes, the toolkit hands its selections to a clipboard
+        // manager in a loop that would never see the requestor take a part.
+        if (QCoreApplication::closingDown())
+            return false;
+        const std::optional<TextEncoder::Encoding> encoding = encodingFor(request.target);
+        if (!encoding)
+            return false;
+        QClipboard::Mode mode = QClipboard::Clipboard;
+        if (request.selection == XCB_ATOM_PRIMARY)
+            mode = QClipboard::Selection;
+        else if (request.selection != m_clipboard)
+            return false;
+        // The toolkit gives our own data only while it owns the selection.
+        const auto* ours
+            = qobject_cast<const TextMimeData*>(QGuiApplication::clipboard()->mimeData(mode));
+        if (!ours || ours->buffer().size() * 3 <= m_oneProperty)
+            return false;
+        TextEncoder encoder(ours->buffer(), *encoding);
+        const qsizetype size = encoder.size();
+        if (size <= m_oneProperty)
+            return false;
+
+        const xcb_atom_t property
+            = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        // A window gone (its client may have quit) ends its transfers at once: its id may soon
+        // be another client's.
+        const std::uint32_t events
+            = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK, &events);
+        // The size is a lower bound where it does not fit the 32 bits the protocol has for it.
+        const auto announced
+            = std::uint32_t(std::min<qsizetype>(size, std::numeric_limits<std::uint32_t>::max()));
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property,
+            m_incremental, 32, 1, &announced);
+        notify(request, property);
+        // A new request into the same property replaces one still under way.
+        std::erase_if(m_transfers, [&](const Transfer& t) {
+            return t.requestor == request.requestor && t.property == property;
+        });
+        m_transfers.push_back({ request.requestor, property, request.target, std::move(encoder),
+            QDeadlineTimer(kPatienceMs) });
+        m_sweep.start();
+        xcb_flush(m_connection);
+        return true;
+    }
+
+    void notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
+    {
+        // An event sent to a client is always 32 bytes, longer than the notice's own struct.
+        union {
+            xcb_selection_notify_event_t notice;
+            char bytes[32];
+        } event {};
+        event.notice.response_type = XCB_SELECTION_NOTIFY;
+        event.notice.time = request.time;
+        event.notice.requestor = request.requestor;
+        event.notice.selection = request.selection;
+        event.notice.target = request.target;
+        event.notice.property = property;
+        xcb_send_event(
+            m_connection, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    }
+
+    // The requestor deleting the property asks for the next part; an empty part ends it.
+    bool advance(const xcb_property_notify_event_t& notice)
+    {
+        const auto transfer
+            = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& t) {
+                  return t.requestor == notice.window && t.property == notice.atom;
+              });
+        if (transfer == m_transfers.end())
+            return false;
+        if (notice.state != XCB_PROPERTY_DELETE)
+            return true; // our own part arriving
+        const bool last = transfer->encoder.atEnd();
+        const QByteArray part = last ? QByteArray() : transfer->encoder.next(kPart);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, transfer->requestor,
+            transfer->property, transfer->type, 8, std::uint32_t(part.size()), part.constData());
+        if (last) {
+            const xcb_window_t requestor = transfer->requestor;
+            m_transfers.erase(transfer);
+            stopWatching(requestor);
+        } else {
+            transfer->deadline.setRemainingTime(kPatienceMs);
+        }
+        xcb_flush(m_connection);
+        return true;
+    }
+
+    // A requestor whose window went away mid-transfer: nothing more is written to it.
+    bool failed(const xcb_generic_error_t& error) { return forget(error.resource_id); }
+
+    bool forget(xcb_window_t requestor)
+    {
+        return std::erase_if(m_transfers, [&](const Transfer& t) {
+            return t.requestor == requestor;
+        }) > 0;
+    }
+
+    void stopWatching(xcb_window_t requestor)
+    {
+        if (std::none_of(m_transfers.begin(), m_transfers.end(),
+                [&](const Transfer& t) { return t.requestor == requestor; })) {
+            const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+            xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &none);
+        }
+    }
+
+    // A requestor that stopped taking parts (it may have quitted) is given up, as the toolkit
+    // gives up its own transfers.
+    void dropAbandoned()
+    {
+        std::erase_if(m_transfers, [](const Transfer& t) { return t.deadline.hasExpired(); });
+        if (m_transfers.empty())
+            m_sweep.stop();
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_clipboard;
+    xcb_atom_t m_incremental;
+    xcb_atom_t m_utf8String;
+    xcb_atom_t m_textPlain;
+    xcb_atom_t m_text;
+    qsizetype m_oneProperty;
+    std::vector<Transfer> m_transfers;
+    QTimer m_sweep;
+};
+
+} // namespace
+
+void serveX11Selections()
+{
+    static QPointer<SelectionServer> server;
+    if (server)
+        return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    server = new SelectionServer(x11->connection());
+    server->setParent(qGuiApp);
+    QAbstractEventDispatcher::instance()->installNativeEventFilter(server);
+}
+
+} // namespace tavendro

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+// What another program receives when it asks for the text on the clipboard or the selection:
+// the same from the box's own text as from the toolkit's, only in parts. Needs an X server.
+#include "filler.h"
+#include "widgets/textbox/textbuffer.h"
+#include "widgets/textbox/textmimedata.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTest>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <limits>
+#include <memory>
+#include <poll.h>
+#include <thread>
+#include <xcb/xcb.h>
+
+using namespace tavendro;
+
+namespace {
+
+using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+// What a requestor read: the bytes, the property's type, and how they came.
+struct Received {
+    bool answered = false;
+    QByteArray bytes;
+    QByteArray type;
+    bool incremental = false;
+    qsizetype announced = 0;
+    qsizetype largestPart = 0;
+};
+
+// Another X client asking for a selection, as ICCCM's requestor: a window of its own, a
+// ConvertSelection, then the property, in parts when the owner sends it incrementally. It can
+// stop after the first part and go, or wait there until told to go on.
+class Requestor {
+public:
+    enum class AfterFirstPart { GoOn, Vanish, Wait };
+
+    Requestor(QByteArray selection, QByteArray target, AfterFirstPart after = AfterFirstPart::GoOn)
+        : m_selection(std::move(selection))
+        , m_target(std::move(target))
+        , m_after(after)
+    {
+    }
+
+    // Runs the request on a thread of its own while this one goes on serving it.
+    Received run()
+    {
+        auto result = std::async(std::launch::async, [this] { return request(); });
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (m_waiting && m_onFirstPart) {
+                std::exchange(m_onFirstPart, nullptr)();
+                m_resume = true;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return result.get();
+    }
+
+    // Called on this thread once the first part is in, before the requestor takes the next.
+    void onFirstPart(std::function<void()> call) { m_onFirstPart = std::move(call); }
+
+private:
+    Received request()
+    {
+        Received received;
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t window = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        const xcb_atom_t property = atom(c, "REQUESTED");
+        const xcb_atom_t incremental = atom(c, "INCR");
+        xcb_convert_selection(
+            c, window, atom(c, m_selection), atom(c, m_target), property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        for (auto* event = next(c); event; event = next(c)) {
+            const auto kind = event->response_type & ~0x80;
+            const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            const bool first = kind == XCB_SELECTION_NOTIFY;
+            const bool part = kind == XCB_PROPERTY_NOTIFY && change->atom == property
+                && change->state == XCB_PROPERTY_NEW_VALUE && received.incremental;
+            const bool refused = first && notify->property == XCB_ATOM_NONE;
+            std::free(event);
+            if (refused)
+                break;
+            if (!first && !part)
+                continue;
+            if (part && received.largestPart > 0 && m_after != AfterFirstPart::GoOn) {
+                if (m_after == AfterFirstPart::Vanish)
+                    break;
+                m_waiting = true;
+                while (!m_resume)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                m_after = AfterFirstPart::GoOn;
+            }
+            const Reply reply(xcb_get_property_reply(c,
+                                  xcb_get_property(c, 1, window, property, XCB_ATOM_ANY, 0,
+                                      std::numeric_limits<std::uint32_t>::max() / 4),
+                                  nullptr),
+                &std::free);
+            if (!reply)
+                break;
+            const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+            const int length = xcb_get_property_value_length(reply.get());
+            xcb_flush(c); // the deletion asks for the next part
+            if (first && reply->type == incremental) {
+                received.incremental = true;
+                received.announced = *reinterpret_cast<const std::uint32_t*>(value);
+                continue;
+            }
+            received.type = atomName(c, reply->type);
+            received.bytes.append(value, length);
+            received.largestPart = std::max<qsizetype>(received.largestPart, length);
+            if (first || length == 0) {
+                received.answered = true;
+                break;
+            }
+        }
+        xcb_disconnect(c);
+        return received;
+    }
+
+    static xcb_generic_event_t* next(xcb_connection_t* c)
+    {
+        while (true) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(c))
+                return event;
+            pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
+            if (poll(&fd, 1, 10'000) <= 0)
+                return nullptr; // nothing for 10 s: the owner has stopped
+        }
+    }
+
+    static xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+        std::free(reply);
+        return result;
+    }
+
+    static QByteArray atomName(xcb_connection_t* c, xcb_atom_t atom)
+    {
+        auto* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+        QByteArray name;
+        if (reply)
+            name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+        std::free(reply);
+        return name;
+    }
+
+    QByteArray m_selection;
+    QByteArray m_target;
+    AfterFirstPart m_after;
+    std::function<void()> m_onFirstPart;
+    std::atomic<bool> m_waiting = false;
+    std::atomic<bool> m_resume = false;
+};
+
+QClipboard::Mode modeFor(const QByteArray& selection)
+{
+    return selection == "PRIMARY" ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+// Longer than one request to the X server carries in any encoding: the toolkit would send it
+// incrementally.
+qsizetype longLength()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const qsizetype bytes = qsizetype(xcb_get_maximum_request_length(c)) * 4;
+    xcb_disconnect(c);
+    return bytes + 100'000;
+}
+
+QString mixed(qsizetype length)
+{
+    return tavendro::test::filler(length, u"déjà vu 漢字 😀 words\t");
+}
+
+} // namespace
+
+class X11SelectionServerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server");
+        m_long = mixed(longLength());
+    }
+
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("XCB error"))); }
+
+    // The bytes, their type and the announced size as the toolkit's clipboard gives them for a
+    // plain string, for each text target; a long text in parts no larger than the server's.
+    void servesWhatTheToolkitServes_data()
+    {
+        QTest::addColumn<QByteArray>("selection");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("isLong");
+        for (const char* target : { "UTF8_STRING", "text/plain", "STRING", "TEXT" })
+            QTest::addRow("long, CLIPBOARD, %s", target)
+                << QByteArray("CLIPBOARD") << QByteArray(target) << true;
+        QTest::newRow("long, PRIMARY, UTF8_STRING")
+            << QByteArray("PRIMARY") << QByteArray("UTF8_STRING") << true;
+        QTest::newRow("short, CLIPBOARD, UTF8_STRING")
+            << QByteArray("CLIPBOARD") << QByteArray("UTF8_STRING") << false;
+        QTest::newRow("long, CLIPBOARD, TARGETS")
+            << QByteArray("CLIPBOARD") << QByteArray("TARGETS") << true;
+    }
+    void servesWhatTheToolkitServes()
+    {
+        QFETCH(QByteArray, selection);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, isLong);
+        const QString text = isLong ? m_long : mixed(1000);
+        auto* plain = new QMimeData;
+        plain->setText(text);
+        QGuiApplication::clipboard()->setMimeData(plain, modeFor(selection));
+        const Received expected = Requestor(selection, target).run();
+        QVERIFY(expected.answered);
+
+        offerText(TextBuffer(text), modeFor(selection));
+        const Received received = Requestor(selection, target).run();
+        QVERIFY(received.answered);
+        QCOMPARE(received.type, expected.type);
+        QCOMPARE(received.incremental, expected.incremental);
+        QCOMPARE(received.announced, expected.announced);
+        QCOMPARE(received.bytes.size(), expected.bytes.size());
+        QVERIFY(received.bytes == expected.bytes);
+        if (received.incremental)
+            QVERIFY2(received.largestPart <= 1024 * 1024, QByteArray::number(received.largestPart));
+    }
+
+    // A requestor that goes after the first part leaves the next one served in full.
+    void aVanishedRequestorLeavesTheNextServed()
+    {
+        offerText(TextBuffer(m_long), QClipboard::Clipboard);
+        const Received gone
+            = Requestor("CLIPBOARD", "UTF8_STRING", Requestor::AfterFirstPart::Vanish).run();
+        QVERIFY(gone.incremental);
+        QVERIFY(!gone.answered);
+        const Received next = Requestor("CLIPBOARD", "UTF8_STRING").run();
+        QVERIFY(next.answered);
+        QVERIFY(next.bytes == m_long.toUtf8());
+    }
+
+    // The text taken is the one on the clipboard when asked for, whatever is copied meanwhile.
+    void aTransferKeepsTheTextItStartedWith()
+    {
+        offerText(TextBuffer(m_long), QClipboard::Clipboard);
+        Requestor requestor("CLIPBOARD", "UTF8_STRING", Requestor::AfterFirstPart::Wait);
+        requestor.onFirstPart(
+            [] { offerText(TextBuffer(mixed(longLength() + 7)), QClipboard::Clipboard); });
+        const Received received = requestor.run();
+        QVERIFY(received.answered);
+        QVERIFY(received.bytes == m_long.toUtf8());
+    }
+
+private:
+    QString m_long;
+};
+
+QTEST_MAIN(X11SelectionServerTest)
+#include "tst_x11selectionserver.moc"
