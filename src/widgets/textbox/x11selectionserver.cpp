@@ -26,7 +26,16 @@ constexpr int kPatienceMs
     = 5'000; // for the requestor to take each part, as the toolkit's clipboard
 
 // Serves the incremental transfers (ICCCM 2.7.2) of our own text, in the toolkit's event stream
-// ahead of the toolkit's clipboard, which answers every request this leaves alone.
+// ahead of the toolkit's clipboard, which answers every request this leaves alone. The bytes, the
+// property's type and the announced size are those Qt 6.4's QXcbClipboard sends for the same
+// text (tst_x11selectionserver compares them); the differences kept:
+// - parts of 1 MiB, where Qt sends the largest request the server takes (16 MB on Xorg), since
+//   each part is encoded afresh and held until the requestor takes it;
+// - a request time-stamped before the program took the selection is answered, where Qt refuses
+//   it: the time Qt took it is not public, and such a request, from a program that asked just
+//   before this one copied, only gets the newer text;
+// - a requestor whose window goes away ends its transfer at once, not after 5 s.
+// Targets asked for together (MULTIPLE) stay Qt's, which encodes each text target whole.
 class SelectionServer final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit SelectionServer(xcb_connection_t* connection)
