@@ -110,9 +110,12 @@ sequence() {
         key $step
         echo "$((bytes / 1000000)) MB, after $step: RSS $(($(status_kb "$TAVENDRO_PID" VmRSS) / 1000)) MB, peak $(($(status_kb "$TAVENDRO_PID" VmHWM) / 1000)) MB" >&2
     done
+    local started=$EPOCHREALTIME
     held=$(timeout 300 xclip -o -selection clipboard | wc -c) || held=0
+    local took
+    took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
     hwm=$(($(status_kb "$TAVENDRO_PID" VmHWM) / 1000))
-    echo "$((bytes / 1000000)) MB, after the read-back ($held bytes): peak $hwm MB" >&2
+    echo "$((bytes / 1000000)) MB, after the read-back ($held bytes in $took s): peak $hwm MB" >&2
     local bound
     bound=$(awk -v u="$utf16" 'BEGIN { printf "%.0f", 2 * u + 200 }')
     row "long text: peak RSS over paste, Ctrl+A, Backspace, undo, redo, paste, cut, read-back, $((bytes / 1000000)) MB (MB)" \
