@@ -21,15 +21,17 @@ namespace tavendro {
 
 namespace {
 
-constexpr qsizetype kPart = 1024 * 1024; // bytes written each time the requestor takes the last
-constexpr int kPatienceMs
-    = 5'000; // for the requestor to take each part, as the toolkit's clipboard
+// Bytes written each time the requestor takes the last part.
+constexpr qsizetype kPart = 1024 * 1024;
+// How long a requestor may take over each part, as the toolkit's clipboard allows.
+constexpr int kPatienceMs = 5'000;
 
 // Serves the incremental transfers (ICCCM 2.7.2) of our own text, in the toolkit's event stream
 // ahead of the toolkit's clipboard, which answers every request this leaves alone. The bytes, the
 // property's type and the announced size are those Qt 6.4's QXcbClipboard sends for the same
 // text (tst_x11selectionserver compares them); the differences kept:
-// - parts of 1 MiB, where Qt sends the largest request the server takes (16 MB on Xorg), since
+// - parts of 1 MiB, where Qt sends the largest request the server takes (16 MB on Xorg and Xvfb),
+// since
 //   each part is encoded afresh and held until the requestor takes it;
 // - a request time-stamped before the program took the selection is answered, where Qt refuses
 //   it: the time Qt took it is not public, and such a request, from a program that asked just
@@ -66,7 +68,8 @@ public:
         case XCB_PROPERTY_NOTIFY:
             return advance(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
         case XCB_DESTROY_NOTIFY:
-            return forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            return false;
         default:
             return false;
         }
@@ -202,13 +205,22 @@ private:
         }
     }
 
-    // A requestor that stopped taking parts (it may have quitted) is given up, as the toolkit
-    // gives up its own transfers.
+    // A requestor that stopped taking parts is given up, as the toolkit gives up its own
+    // transfers. Its window is still there: its end would have ended the transfer already.
     void dropAbandoned()
     {
-        std::erase_if(m_transfers, [](const Transfer& t) { return t.deadline.hasExpired(); });
+        std::vector<xcb_window_t> abandoned;
+        std::erase_if(m_transfers, [&](const Transfer& t) {
+            const bool expired = t.deadline.hasExpired();
+            if (expired)
+                abandoned.push_back(t.requestor);
+            return expired;
+        });
+        for (const xcb_window_t requestor : abandoned)
+            stopWatching(requestor);
         if (m_transfers.empty())
             m_sweep.stop();
+        xcb_flush(m_connection);
     }
 
     xcb_connection_t* m_connection;
