@@ -62,11 +62,14 @@ class LongTextTest : public QObject {
 
 private slots:
     // Each kind of edit, and a word step, copies as much at ten million characters as at a
-    // thousand: none does work in proportion to the whole text.
+    // thousand: none does work in proportion to the whole text. A drop far from the caret is
+    // compared from a hundred thousand: the box lays out and reads the direction from a few
+    // thousand characters around the caret, all of a text of a thousand, whichever end it is at.
     void copiesPerEditDoNotGrow_data()
     {
         QTest::addColumn<Action>("action");
         QTest::addColumn<double>("where");
+        QTest::addColumn<qsizetype>("shorter");
         const Action type = [](TextBoxWidget& box) { QTest::keyClicks(&box, QStringLiteral("k")); };
         const Action pasteLine = [](TextBoxWidget& box) {
             QGuiApplication::clipboard()->setText(QStringLiteral("A line of text, pasted.\n"));
@@ -77,12 +80,22 @@ private slots:
             box.undo();
             box.redo();
         };
+        // Five characters at the caret dropped at the far end of the text, as a drag moves them.
+        const Action dragToTheFarEnd = [](TextBoxWidget& box) {
+            const qsizetype size = box.buffer().size();
+            const qsizetype at = std::min<qsizetype>(box.cursorPosition(), size - 5);
+            const bool toEnd = at < size / 2;
+            const qsizetype end = size - 5;
+            box.edit(at, at + 5, toEnd ? end : 0, toEnd ? end : 0, QStringLiteral("moved"),
+                TextBoxWidget::EditKind::Drop);
+        };
         for (const auto& [name, where] :
             { std::pair { "start", 0.0 }, { "middle", 0.5 }, { "end", 1.0 } }) {
-            const auto row = [&](const char* kind, const Action& action) {
-                QTest::newRow(qPrintable(QStringLiteral("%1 at the %2").arg(kind, name)))
-                    << action << where;
-            };
+            const auto row
+                = [&](const char* kind, const Action& action, qsizetype shorter = kShort) {
+                      QTest::newRow(qPrintable(QStringLiteral("%1 at the %2").arg(kind, name)))
+                          << action << where << shorter;
+                  };
             row("a key typed", type);
             row("Backspace", keys(Qt::Key_Backspace));
             row("Delete", keys(Qt::Key_Delete));
@@ -90,16 +103,18 @@ private slots:
             row("a word step back", keys(Qt::Key_Left, Qt::ControlModifier));
             row("a line pasted", pasteLine);
             row("a key typed, undone and redone", undoRedo);
+            row("a drag to the far end", dragToTheFarEnd, 100'000);
         }
     }
     void copiesPerEditDoNotGrow()
     {
         QFETCH(Action, action);
         QFETCH(double, where);
-        const double shortText = copiedPerAction(kShort, where, action);
+        QFETCH(qsizetype, shorter);
+        const double shortText = copiedPerAction(shorter, where, action);
         const double longText = copiedPerAction(kLong, where, action);
-        const QByteArray figures
-            = QByteArray::number(shortText) + " at 1k, " + QByteArray::number(longText) + " at 10M";
+        const QByteArray figures = QByteArray::number(shortText) + " at "
+            + QByteArray::number(shorter) + ", " + QByteArray::number(longText) + " at 10M";
         QVERIFY2(longText <= 1.5 * shortText + 1 && shortText <= 1.5 * longText + 1, figures);
     }
 

@@ -187,13 +187,15 @@ std::optional<TextBoxControl::Change> TextBoxControl::removeAndReplace(qsizetype
         return from == to && kept.isEmpty() ? std::nullopt : editFiltered(from, to, kept, kind);
     const qsizetype first = std::min(removeFrom, original(from));
     const qsizetype last = std::max(removeTo, original(to));
-    QString span = slice(first, last - first);
+    // The run as it will read, sharing the text's pieces: a drop far from the drag's start costs
+    // what moves, not what lies between.
+    TextBuffer span = m_text.mid(first, last - first);
     if (original(from) >= removeTo) {
-        span.replace(original(from) - first, to - from, kept);
-        span.remove(removeFrom - first, removed);
+        span.replace(original(from) - first, original(to) - first, kept);
+        span.replace(removeFrom - first, removeTo - first, QString());
     } else {
-        span.remove(removeFrom - first, removed);
-        span.replace(from - first, to - from, kept);
+        span.replace(removeFrom - first, removeTo - first, QString());
+        span.replace(from - first, to - first, kept);
     }
     auto change = editFiltered(first, last, span, kind);
     // The caret goes after what was inserted, not after the whole run.
