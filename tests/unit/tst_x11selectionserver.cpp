@@ -55,8 +55,9 @@ public:
     {
         auto result = std::async(std::launch::async, [this] { return request(); });
         while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (m_waiting && m_onFirstPart) {
-                std::exchange(m_onFirstPart, nullptr)();
+            if (m_waiting && !m_resume) {
+                if (m_onFirstPart)
+                    m_onFirstPart();
                 m_resume = true;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
