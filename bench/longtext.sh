@@ -54,25 +54,12 @@ start_window() {
     start_tavendro "$tavendro"
     focus_tavendro
     xdotool mousemove --window "$TAVENDRO_WINDOW" 300 236 click 1
-    xclip -quiet -selection clipboard -i "$work/clip" >/dev/null 2>&1 &
-    HELPER_PIDS+=("$!")
-    sleep 0.5
+    serve_clipboard "$work/clip"
 }
 
 # Sends keys and returns once the program has handled them: a ping sent after them is answered
-# only then (the window's events are handled in order).
-# Waits until the resident memory has stopped changing: a paste from another program goes on
-# after the window has answered (it waits for the selection's first reply in an event loop).
-settle() {
-    local last="" now
-    for _ in $(seq 600); do
-        now=$(status_kb "$TAVENDRO_PID" VmRSS)
-        [[ $now == "$last" ]] && return 0
-        last=$now
-        sleep 0.5
-    done
-}
-
+# only then (the window's events are handled in order), and a paste goes on until the memory
+# settles.
 key() {
     "$drivers/bench_ping" "$TAVENDRO_PID" "$TAVENDRO_WINDOW" 0 >/dev/null &
     local ping=$!
@@ -80,7 +67,7 @@ key() {
     xdotool key "$@"
     kill -USR1 "$ping"
     wait "$ping"
-    settle
+    wait_for_settled_memory
 }
 
 burst() {

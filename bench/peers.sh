@@ -53,32 +53,8 @@ else
     echo "skipped: the GTK 3 peer (not built: no GTK 3 headers; scripts/deps.sh bench installs them)" >&2
 fi
 
-# session_bus DIR: a private D-Bus session bus, which activates nothing, as a desktop's session has
-# one: without it every program that asks for the bus (Qt's and GTK's accessibility bridges) would
-# autolaunch a daemon, which a desktop never does and which outlives the run. Sets BUS_PID.
-session_bus() {
-    cat >"$1/session-bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-    dbus-daemon --config-file="$1/session-bus.conf" --nofork --nopidfile --print-address=4 \
-        4>"$1/session-bus" 2>/dev/null &
-    BUS_PID=$!
-    for _ in $(seq 100); do
-        [[ -s $1/session-bus ]] && break
-        sleep 0.02
-    done
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$1/session-bus")
-    export DBUS_SESSION_BUS_ADDRESS
-}
+# shellcheck source=../scripts/harness/sessionbus.sh
+source "$harness/sessionbus.sh"
 
 command_of() {
     case $1 in
@@ -102,7 +78,7 @@ watch() {
             source "$harness/atspi.sh"
             start_atspi >&2
         else
-            session_bus "$XVFB_DIR"
+            start_session_bus "$XVFB_DIR" >&2
             HELPER_PIDS+=("$BUS_PID")
         fi
         "$drivers/bench_watch" "$XVFB_PID" "$title" "$warmup" "$cpu_seconds" "$frame_seconds" \
@@ -128,7 +104,7 @@ wayland_watch() {
         source "$harness/weston.sh"
         local log=$WESTON_DIR/protocol.log start
         [[ -n ${1:-} ]] && export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
-        session_bus "$WESTON_DIR"
+        start_session_bus "$WESTON_DIR"
         # The harness's exit trap stops the bus too, then the program and the compositor.
         stop_at_exit BUS_PID
         start=$(date +%s%6N)

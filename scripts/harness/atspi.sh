@@ -5,36 +5,13 @@
 # runs the client in atspi.py (see there for the commands) against the running program.
 
 ATSPI_CLIENT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi.py
+# shellcheck source=sessionbus.sh
+source "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
 
 start_atspi() {
-    # Our own session bus, which activates nothing: every daemon on it is one we started and
-    # stop, and the program never autolaunches a bus that would outlive the test.
-    cat >"$XVFB_DIR/session-bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$XVFB_DIR</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-    dbus-daemon --config-file="$XVFB_DIR/session-bus.conf" --nofork --nopidfile --print-address=4 \
-        4>"$XVFB_DIR/session-bus" 2>"$XVFB_DIR/session-bus.log" &
-    HELPER_PIDS+=($!)
-    for _ in $(seq 100); do
-        [[ -s $XVFB_DIR/session-bus ]] && break
-        sleep 0.05
-    done
-    [[ -s $XVFB_DIR/session-bus ]] || {
-        echo "the D-Bus session did not start"
-        cat "$XVFB_DIR/session-bus.log"
-        exit 1
-    }
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$XVFB_DIR/session-bus")
-    export DBUS_SESSION_BUS_ADDRESS
+    # Our own session bus: every daemon on it is one we started and stop.
+    start_session_bus "$XVFB_DIR"
+    HELPER_PIDS+=("$BUS_PID")
 
     # The launcher starts the accessibility bus and ends it when it is stopped itself; the
     # registry that bus activates leaves when the bus goes.

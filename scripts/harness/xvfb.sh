@@ -3,7 +3,9 @@
 # private Xvfb and stops it, and the program, on exit.
 # After sourcing: DISPLAY is set; XVFB_DIR is a scratch directory, removed on exit;
 # start_tavendro PROGRAM starts it and sets TAVENDRO_PID and TAVENDRO_WINDOW (the X window id
-# found by its title); focus_tavendro gives it the keyboard; stop_tavendro ends it.
+# found by its title); focus_tavendro gives it the keyboard; stop_tavendro ends it;
+# serve_clipboard FILE has another program (xclip) offer FILE on the clipboard;
+# wait_for_settled_memory returns once the program's resident memory stops changing.
 # Helpers that start daemons of their own add their ids to HELPER_PIDS: they are stopped after
 # the program and before the X server, the last started first.
 
@@ -74,4 +76,22 @@ stop_tavendro() {
     kill "$TAVENDRO_PID"
     wait "$TAVENDRO_PID" 2>/dev/null || true
     TAVENDRO_PID=
+}
+
+serve_clipboard() {
+    xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
+    HELPER_PIDS+=("$!")
+    sleep 0.5
+}
+
+# A paste from another program goes on after the window has answered (the box waits for the
+# selection in an event loop of its own), so the end of one shows in the memory, not in a ping.
+wait_for_settled_memory() {
+    local last="" now
+    for _ in $(seq 600); do
+        now=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$TAVENDRO_PID/status")
+        [[ $now == "$last" ]] && return 0
+        last=$now
+        sleep 0.5
+    done
 }

@@ -13,4 +13,9 @@ QString filler(qsizetype length, QStringView words)
     return text;
 }
 
+QString mixedFiller(qsizetype length)
+{
+    return filler(length, u"déjà vu 漢字 😀 words\t");
+}
+
 } // namespace tavendro::test

@@ -24,6 +24,15 @@
 
 namespace tavendro::test {
 
+std::unique_ptr<TextBoxWidget> shownTextBox(const QString& text)
+{
+    auto box = std::make_unique<TextBoxWidget>();
+    box->resize(300, 30);
+    box->setText(text);
+    box->show();
+    return box;
+}
+
 namespace {
 
 struct KeyAndText {

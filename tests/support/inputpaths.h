@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 #include <Qt>
+#include <memory>
 #include <span>
 
 class QWidget;
@@ -19,6 +20,9 @@ class TextBoxWidget;
 } // namespace tavendro
 
 namespace tavendro::test {
+
+// A box of the message box's size, shown, holding text as the program's write leaves it.
+std::unique_ptr<TextBoxWidget> shownTextBox(const QString& text = QString());
 
 // A character code 0..255 typed on a keyboard: the key and the text a platform reports for it.
 // With x11CtrlText, Ctrl+letter carries its control code as text, as X11 sends it.

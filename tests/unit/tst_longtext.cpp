@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "filler.h"
+#include "inputpaths.h"
 #include "widgets/textbox/textboxwidget.h"
 
 #include <QClipboard>
@@ -17,12 +18,6 @@ constexpr qsizetype kShort = 1'000;
 constexpr qsizetype kLong = 10'000'000;
 constexpr int kRepeats = 20;
 
-// Mixed text: Latin, CJK, an emoji's surrogate pair and a tab.
-QString filler(qsizetype length, QStringView words = u"Type your message here 漢字 😀\t")
-{
-    return tavendro::test::filler(length, words);
-}
-
 using Action = std::function<void(TextBoxWidget&)>;
 
 Action keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -33,10 +28,8 @@ Action keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 // Characters copied, on average, by one action on a box of this length with the caret here.
 double copiedPerAction(qsizetype length, double where, const Action& action)
 {
-    TextBoxWidget box;
-    box.resize(300, 30);
-    box.setText(filler(length));
-    box.show();
+    const auto shown = test::shownTextBox(test::mixedFiller(length));
+    TextBoxWidget& box = *shown;
     box.setFocus();
     box.setCursorPosition(int(double(length) * where));
     action(box); // the first may merge what the write left, as any later one may
@@ -122,11 +115,10 @@ private slots:
     // the box, its history and the clipboard share the two pasted texts, and hold little else.
     void memoryHeldAfterEditing()
     {
-        const QString first = filler(kLong);
-        const QString second = filler(kLong, u"another text, another day ");
-        TextBoxWidget box;
-        box.resize(300, 30);
-        box.show();
+        const QString first = test::mixedFiller(kLong);
+        const QString second = test::filler(kLong, u"another text, another day ");
+        const auto shown = test::shownTextBox();
+        TextBoxWidget& box = *shown;
         box.setFocus();
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->setText(first);

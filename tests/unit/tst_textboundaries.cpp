@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "inputpaths.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboundaries.h"
 #include "widgets/textbox/textboxwidget.h"
@@ -68,15 +69,6 @@ bool toolkitHangs(TextRelation relation, Type type, int offset, qsizetype size)
         && (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary);
 }
 
-std::unique_ptr<TextBoxWidget> makeBox(const QString& text)
-{
-    auto box = std::make_unique<TextBoxWidget>();
-    box->resize(300, 30);
-    box->setText(text);
-    box->show();
-    return box;
-}
-
 QAccessibleTextInterface& textInterface(TextBoxWidget& box)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
@@ -109,7 +101,7 @@ private slots:
     void answersAsTheToolkitDoes()
     {
         QFETCH(QString, text);
-        const auto box = makeBox(text);
+        const auto box = test::shownTextBox(text);
         QAccessibleTextInterface& mine = textInterface(*box);
         PlainText reference(text);
         const auto size = int(text.size());
@@ -165,7 +157,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, expected);
         QFETCH(int, start);
-        const auto box = makeBox(text);
+        const auto box = test::shownTextBox(text);
         for (const int offset : { int(text.size()), -1 }) {
             const Answer got = ask(textInterface(*box), TextRelation::At, Type(type), offset);
             QCOMPARE(got.text, expected);
@@ -188,7 +180,7 @@ private slots:
     {
         QFETCH(int, type);
         const QString text(10'000'000, u'a');
-        const auto box = makeBox(text);
+        const auto box = test::shownTextBox(text);
         for (const int offset : { 0, 5'000'000, int(text.size()) - 1, int(text.size()) }) {
             const Answer got = ask(textInterface(*box), TextRelation::At, Type(type), offset);
             QVERIFY(got.text.size() <= kAccessibleTextBound && !got.text.isEmpty());
@@ -209,7 +201,7 @@ private slots:
                 longest = std::max(longest,
                     static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size());
         });
-        const auto box = makeBox(QString());
+        const auto box = test::shownTextBox(QString());
         // A bridge to a bus turns accessibility on once it has connected.
         if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 3000))
             QSKIP("no accessibility bus: run by tst_textboundaries_atspi");

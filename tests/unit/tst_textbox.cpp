@@ -17,15 +17,6 @@ namespace {
 constexpr qsizetype kShort = 1'000;
 constexpr qsizetype kLong = 10'000'000;
 
-std::unique_ptr<TextBoxWidget> makeBox(const QString& text)
-{
-    auto box = std::make_unique<TextBoxWidget>();
-    box->resize(300, 30);
-    box->setText(text);
-    box->show();
-    return box;
-}
-
 // One thing a user does to the box. Positions count from the start of the probe text.
 struct Step {
     enum Kind { Key, Type, Click, DoubleClick, Drag, Preedit, Commit, Drop, AccessibleInsert } kind;
@@ -203,7 +194,7 @@ void TextBoxTest::editingAtAnyLength()
         const QString space = length ? QStringLiteral(" ") : QString();
         const QString before = atStart ? probe + space + rest : rest + space + probe;
         const qsizetype base = atStart ? 0 : before.size() - probe.size();
-        const auto box = makeBox(before);
+        const auto box = test::shownTextBox(before);
         box->setCursorPosition(static_cast<int>(atStart ? 0 : before.size()));
         QGuiApplication::clipboard()->clear();
         for (const Step& step : steps)
@@ -251,7 +242,7 @@ void TextBoxTest::contextMenuAtAnyLength()
     const QString probe = QStringLiteral("alpha beta gamma");
     for (const qsizetype length : { qsizetype { 0 }, kLong }) {
         const QString rest = length ? test::filler(length) + u' ' : QString();
-        const auto box = makeBox(rest + probe);
+        const auto box = test::shownTextBox(rest + probe);
         box->setSelection(static_cast<int>(rest.size() + 6), 4);
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
         QContextMenuEvent event(
@@ -305,7 +296,7 @@ void TextBoxTest::costDoesNotGrowWithLength()
     qsizetype cost[2] = {};
     const qsizetype lengths[2] = { kShort, kLong };
     for (int i = 0; i < 2; ++i) {
-        const auto box = makeBox(test::filler(lengths[i]));
+        const auto box = test::shownTextBox(test::filler(lengths[i]));
         box->setCursorPosition(atStart ? 0 : static_cast<int>(lengths[i]));
         box->grab(); // the first paint lays out what shows
         const qsizetype before = box->charactersLaidOut();

@@ -9,11 +9,6 @@ using namespace tavendro;
 
 namespace {
 
-QString filler(qsizetype length)
-{
-    return tavendro::test::filler(length, u"déjà vu 漢字 😀 words\t");
-}
-
 void compare(const TextBuffer& buffer, const QString& expected)
 {
     QCOMPARE(buffer.size(), expected.size());
@@ -42,7 +37,7 @@ private slots:
         QFETCH(quint32, seed);
         QFETCH(qsizetype, largest);
         QRandomGenerator random(seed);
-        QString expected = filler(3000);
+        QString expected = test::mixedFiller(3000);
         TextBuffer buffer(expected);
         for (int step = 0; step < 400; ++step) {
             const auto from = qsizetype(random.bounded(int(expected.size() + 1)));
@@ -56,7 +51,7 @@ private slots:
                 buffer.replace(from, to, part);
                 expected.replace(from, to - from, plain);
             } else {
-                const QString text = filler(qsizetype(random.bounded(int(largest + 1))));
+                const QString text = test::mixedFiller(qsizetype(random.bounded(int(largest + 1))));
                 buffer.replace(from, to, text);
                 expected.replace(from, to - from, text);
             }
@@ -75,7 +70,7 @@ private slots:
     void pieceCountIsBounded()
     {
         QRandomGenerator random(7);
-        TextBuffer buffer(filler(20000));
+        TextBuffer buffer(test::mixedFiller(20000));
         for (int step = 0; step < 5000; ++step) {
             const auto at = qsizetype(random.bounded(int(buffer.size())));
             if (step % 2)
@@ -90,7 +85,7 @@ private slots:
     // A copy shares the pieces and keeps its text while the original is edited.
     void copyIsASnapshot()
     {
-        const QString text = filler(100000);
+        const QString text = test::mixedFiller(100000);
         TextBuffer buffer(text);
         const qsizetype before = TextBuffer::charactersCopied();
         const TextBuffer snapshot = buffer;
@@ -113,7 +108,7 @@ private slots:
     void editCopiesDoNotGrowWithTheLength()
     {
         QFETCH(qsizetype, length);
-        TextBuffer buffer(filler(length));
+        TextBuffer buffer(test::mixedFiller(length));
         const qsizetype before = TextBuffer::charactersCopied();
         // Typing in the middle and at the end, in turn, and a Delete near the start.
         for (qsizetype key = 0, caret = length / 2; key < 100; ++key) {
@@ -138,10 +133,13 @@ private slots:
         const QString as(300, u'a');
         QTest::newRow("empty") << QStringList {};
         QTest::newRow("ASCII") << QStringList { QStringLiteral("plain words") };
-        QTest::newRow("accents, CJK, emoji") << QStringList { filler(1000), filler(700) };
+        QTest::newRow("accents, CJK, emoji")
+            << QStringList { test::mixedFiller(1000), test::mixedFiller(700) };
         QTest::newRow("a pair across two pieces") << QStringList { as + high, low + as };
-        QTest::newRow("a lone high surrogate at the end") << QStringList { filler(500) + high };
-        QTest::newRow("a lone low surrogate at the start") << QStringList { low + filler(500) };
+        QTest::newRow("a lone high surrogate at the end")
+            << QStringList { test::mixedFiller(500) + high };
+        QTest::newRow("a lone low surrogate at the start")
+            << QStringList { low + test::mixedFiller(500) };
         QTest::newRow("two high surrogates, then a low") << QStringList { as + high + high + low };
         QTest::newRow("Latin-1 and beyond") << QStringList { QStringLiteral("ÿ ü Ā ← ") + emoji };
     }

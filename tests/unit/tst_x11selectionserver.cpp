@@ -184,11 +184,6 @@ qsizetype longLength()
     return bytes + 100'000;
 }
 
-QString mixed(qsizetype length)
-{
-    return tavendro::test::filler(length, u"déjà vu 漢字 😀 words\t");
-}
-
 } // namespace
 
 class X11SelectionServerTest : public QObject {
@@ -199,7 +194,7 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
-        m_long = mixed(longLength());
+        m_long = test::mixedFiller(longLength());
     }
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("XCB error"))); }
@@ -226,7 +221,7 @@ private slots:
         QFETCH(QByteArray, selection);
         QFETCH(QByteArray, target);
         QFETCH(bool, isLong);
-        const QString text = isLong ? m_long : mixed(1000);
+        const QString text = isLong ? m_long : test::mixedFiller(1000);
         auto* plain = new QMimeData;
         plain->setText(text);
         QGuiApplication::clipboard()->setMimeData(plain, modeFor(selection));
@@ -263,8 +258,9 @@ private slots:
     {
         offerText(TextBuffer(m_long), QClipboard::Clipboard);
         Requestor requestor("CLIPBOARD", "UTF8_STRING", Requestor::AfterFirstPart::Wait);
-        requestor.onFirstPart(
-            [] { offerText(TextBuffer(mixed(longLength() + 7)), QClipboard::Clipboard); });
+        requestor.onFirstPart([] {
+            offerText(TextBuffer(test::mixedFiller(longLength() + 7)), QClipboard::Clipboard);
+        });
         const Received received = requestor.run();
         QVERIFY(received.answered);
         QVERIFY(received.bytes == m_long.toUtf8());

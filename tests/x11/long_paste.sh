@@ -18,23 +18,13 @@ PY
 start_tavendro "$1"
 focus_tavendro
 xdotool mousemove --window "$TAVENDRO_WINDOW" 300 236 click 1
-xclip -quiet -selection clipboard -i "$XVFB_DIR/clip" >/dev/null 2>&1 &
-HELPER_PIDS+=("$!")
-sleep 0.5
+serve_clipboard "$XVFB_DIR/clip"
 xdotool key ctrl+a BackSpace ctrl+v ctrl+a ctrl+v
-# The pastes are over once the program's memory stops growing.
-last=
-for _ in $(seq 120); do
-    sleep 0.5
-    now=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$TAVENDRO_PID/status")
-    [[ $now == "$last" ]] && break
-    last=$now
-done
+wait_for_settled_memory
 # Another program takes the clipboard, so that what is read back after the cut can only come
 # from the box.
-echo other | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-HELPER_PIDS+=("$!")
-sleep 0.5
+echo other >"$XVFB_DIR/other"
+serve_clipboard "$XVFB_DIR/other"
 xdotool key ctrl+a ctrl+x
 for _ in $(seq 100); do
     timeout 30 xclip -o -selection clipboard >"$XVFB_DIR/out" 2>/dev/null || true
