@@ -99,7 +99,7 @@ protected:
             m_layout.beginLayout();
             qreal y = 0;
             for (QTextLine line = m_layout.createLine(); line.isValid() && y < height();
-                 line = m_layout.createLine()) {
+                line = m_layout.createLine()) {
                 line.setLineWidth(width());
                 line.setPosition(QPointF(0, y));
                 y += line.height();

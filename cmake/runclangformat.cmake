@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Run by the format and check-format targets (FormatTargets.cmake) with CLANG_FORMAT, GIT,
-# SOURCE_DIR and MODE (format or check-format).
+# SOURCE_DIR, MODE (format or check-format) and NAME, the clang-format the layout follows.
 if(NOT CLANG_FORMAT)
-    message(FATAL_ERROR "clang-format-14 is missing: scripts/deps.sh test installs it")
+    message(FATAL_ERROR "${NAME} is missing: scripts/deps.sh test installs it on a release that "
+        "packages it (Debian 12 and 13); another version would lay the code out otherwise")
 endif()
 if(NOT GIT)
     message(FATAL_ERROR "git is missing: the files to format are those git tracks")
@@ -22,7 +23,7 @@ execute_process(COMMAND "${CLANG_FORMAT}" ${options} ${files} WORKING_DIRECTORY 
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     if(MODE STREQUAL "format")
-        message(FATAL_ERROR "clang-format-14 failed")
+        message(FATAL_ERROR "${NAME} failed")
     endif()
     message(FATAL_ERROR "Files above differ from .clang-format: cmake --build BUILD --target format")
 endif()

@@ -6,48 +6,93 @@
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
 # What the program loads at run time: the X11 and Wayland platform plugins and the SVG icon
-# engine; xdpyinfo checks that a display answers; Xvnc serves one when there is none.
-run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils
-    tigervnc-standalone-server tigervnc-tools)
+# engine (a package of its own from Debian 13 on); xdpyinfo checks that a display answers; Xvnc
+# serves one when there is none.
+run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils tigervnc-standalone-server tigervnc-tools)
 test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
-    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file clang-14 libclang-rt-14-dev
-    valgrind iproute2 clang-format-14 git xclip libxcb-damage0-dev)
+    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file
+    valgrind iproute2 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
 bench=("${test[@]}" tk libgtk-3-dev)
-fuzz=("${build[@]}" clang-14 libclang-rt-14-dev)
+# The release's own clang: libFuzzer and the sanitizers' runtime come with it.
+fuzz=("${build[@]}" clang libclang-rt-dev)
+# Only where the release has them: they are named in the lists above when it does.
+optional=(qt6-svg-plugins)
+# The one clang-format whose layout the repository follows (cmake/FormatTargets.cmake): each
+# version lays code out differently, so the check runs only where this one is packaged.
+format=clang-format-19
+optional+=("$format")
 
-# install_missing PACKAGE...: installs those of the packages that are not installed yet.
+# packaged PACKAGE: the release's package lists have it.
+packaged() {
+    [[ -n $(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -v '(none)') ]]
+}
+
+# package_lists_empty: apt has no package lists yet, as on a fresh install.
+package_lists_empty() {
+    ! compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null
+}
+
+# install_missing PACKAGE... [-- OPTIONAL...]: installs those of the packages that are not
+# installed yet, and of the optional ones those the release has.
 install_missing() {
-    local missing=() package status
-    for package in "$@"; do
-        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-        [[ $status == "install ok installed" ]] || missing+=("$package")
+    local required=() optional=() missing=() package
+    while (($# > 0)) && [[ $1 != -- ]]; do required+=("$1") && shift; done
+    (($# == 0)) || shift
+    optional=("$@")
+
+    local as_root=() can_install=yes
+    if [[ $(id -u) -ne 0 ]]; then
+        if command -v sudo >/dev/null; then as_root=(sudo); else can_install=; fi
+    fi
+
+    for package in "${required[@]}"; do
+        installed "$package" || missing+=("$package")
+    done
+    # A fresh install has no package lists, so which optional packages exist is not known yet.
+    local updated=
+    if [[ -n $can_install ]] && package_lists_empty &&
+        { ((${#missing[@]} > 0)) || any_missing "${optional[@]}"; }; then
+        "${as_root[@]}" apt-get update && updated=yes
+    fi
+    for package in "${optional[@]}"; do
+        installed "$package" || ! packaged "$package" || missing+=("$package")
     done
     ((${#missing[@]} > 0)) || return 0
 
     local install=(apt-get install -y --no-install-recommends "${missing[@]}")
-    if [[ $(id -u) -eq 0 ]]; then
-        echo "Installing: ${missing[*]}"
-        apt-get update && DEBIAN_FRONTEND=noninteractive "${install[@]}"
-    elif command -v sudo >/dev/null; then
-        echo "Installing through sudo: ${missing[*]}"
-        sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive "${install[@]}"
+    if [[ -n $can_install ]]; then
+        echo "Installing${as_root:+ through sudo}: ${missing[*]}"
+        [[ -n $updated ]] || "${as_root[@]}" apt-get update
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}"
     else
         echo "Some Debian packages are missing and there is no sudo to install them." \
             "Run this as root, then run this script again:" >&2
-        echo "apt-get install --no-install-recommends ${missing[*]}" >&2
+        echo "apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
         return 1
     fi
+}
+
+installed() {
+    [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]
+}
+
+any_missing() {
+    local package
+    for package in "$@"; do
+        installed "$package" || return 0
+    done
+    return 1
 }
 
 main() {
     set -euo pipefail
     case "${1:-}" in
-    run) install_missing "${run[@]}" ;;
-    test) install_missing "${test[@]}" ;;
-    bench) install_missing "${bench[@]}" ;;
+    run) install_missing "${run[@]}" -- qt6-svg-plugins ;;
+    test) install_missing "${test[@]}" -- "${optional[@]}" ;;
+    bench) install_missing "${bench[@]}" -- "${optional[@]}" ;;
     fuzz) install_missing "${fuzz[@]}" ;;
     *)
         echo "usage: $0 run|test|bench|fuzz" >&2

@@ -117,7 +117,7 @@ VisibleText::VisibleText(const TextBuffer& caption, const QFont& font, QPaintDev
     Extent extent;
     // Grow the laid-out prefix until the box is full or the caption ends.
     for (qsizetype chars = std::min(caption.size(), kFirstChunk);;
-         chars = std::min({ caption.size(), chars * 4, kMostChars })) {
+        chars = std::min({ caption.size(), chars * 4, kMostChars })) {
         m_layout.setText(shownText(caption.slice(0, chars), expandTabs));
         extent = layOutLines(m_layout, box, metrics.leading());
         if (extent.full || chars == caption.size() || chars == kMostChars)

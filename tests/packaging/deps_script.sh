@@ -42,9 +42,9 @@ absent=tavendro-no-such-package
 # name | PATH | packages asked for | status | what it prints on stderr | what sudo was asked
 cases=(
     "no root, no sudo, a package missing|bin|bash $absent|1|Some Debian packages are missing and there is no sudo to install them. Run this as root, then run this script again:
-apt-get install --no-install-recommends $absent|"
+apt-get update && apt-get install --no-install-recommends $absent|"
     "no root, with sudo, a package missing|bin-sudo|bash $absent|0||apt-get update
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $absent"
+env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $absent"
     "nothing missing|bin|bash|0||"
 )
 for case in "${cases[@]}"; do

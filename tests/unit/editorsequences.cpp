@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace tavendro::parity {
 
 namespace {
@@ -14,20 +16,20 @@ namespace {
 // CJK, Thai, emoji as surrogate pairs and ZWJ sequences, and punctuation around words.
 const QStringList& pieces()
 {
-    static const QStringList list = { u"a"_qs, u"Z"_qs, u"w"_qs, u" "_qs, u"  "_qs, u"-"_qs,
-        u"."_qs, u"_"_qs, u"@"_qs, u"é"_qs, u"e\u0301"_qs, u"ש"_qs, u"ל"_qs, u"ם"_qs, u"ع"_qs,
-        u"ر"_qs, u"ب"_qs, u"中"_qs, u"文"_qs, u"😀"_qs, u"👩\u200d💻"_qs, u"🇫🇷"_qs, u"—"_qs, u"«"_qs,
-        u"»"_qs, u"…"_qs, u"。"_qs, u"、"_qs, u"ก"_qs, u"7"_qs, u"\u00a0"_qs };
+    static const QStringList list = { u"a"_s, u"Z"_s, u"w"_s, u" "_s, u"  "_s, u"-"_s,
+        u"."_s, u"_"_s, u"@"_s, u"é"_s, u"e\u0301"_s, u"ש"_s, u"ל"_s, u"ם"_s, u"ع"_s,
+        u"ر"_s, u"ب"_s, u"中"_s, u"文"_s, u"😀"_s, u"👩\u200d💻"_s, u"🇫🇷"_s, u"—"_s,
+        u"«"_s, u"»"_s, u"…"_s, u"。"_s, u"、"_s, u"ก"_s, u"7"_s, u"\u00a0"_s };
     return list;
 }
 
 const QStringList& texts()
 {
-    static const QStringList list = { u"hello world, again"_qs, u"foo_bar e-mail@host.org"_qs,
-        u"שלום עולם"_qs, u"مرحبا بالعالم"_qs, u"mixed עברית and English"_qs,
-        u"English then العربية"_qs, u"中文文本，测试。再见"_qs, u"emoji 👩\u200d💻 and 🇫🇷 flags"_qs,
-        u"cafe\u0301 au lait"_qs, u"The quick brown fox jumps over the lazy dog and again"_qs,
-        u"«quoted» — dash… end"_qs, u""_qs, u"x"_qs };
+    static const QStringList list = { u"hello world, again"_s, u"foo_bar e-mail@host.org"_s,
+        u"שלום עולם"_s, u"مرحبا بالعالم"_s, u"mixed עברית and English"_s,
+        u"English then العربية"_s, u"中文文本，测试。再见"_s, u"emoji 👩\u200d💻 and 🇫🇷 flags"_s,
+        u"cafe\u0301 au lait"_s, u"The quick brown fox jumps over the lazy dog and again"_s,
+        u"«quoted» — dash… end"_s, u""_s, u"x"_s };
     return list;
 }
 
@@ -41,10 +43,10 @@ constexpr std::array kKeys = { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_
 
 QString quoted(const QString& text)
 {
-    QString out = u"\""_qs;
+    QString out = u"\""_s;
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            out += u"\\x"_qs + QString::number(c.unicode(), 16);
+            out += u"\\x"_s + QString::number(c.unicode(), 16);
         else
             out += c;
     }
@@ -149,43 +151,43 @@ Action program(Action::Kind kind, const QString& text, int x, int x2)
 QString describe(const Action& action)
 {
     const QString args
-        = u"("_qs + QString::number(action.x) + u", "_qs + QString::number(action.x2) + u')';
+        = u"("_s + QString::number(action.x) + u", "_s + QString::number(action.x2) + u')';
     switch (action.kind) {
     case Action::Key:
-        return u"key "_qs
+        return u"key "_s
             + QKeySequence(
                 QKeyCombination(Qt::KeyboardModifiers(action.modifiers), Qt::Key(action.key)))
                   .toString();
     case Action::Type:
-        return u"type "_qs + quoted(action.text);
+        return u"type "_s + quoted(action.text);
     case Action::Click:
-        return u"click "_qs + QString::number(action.x);
+        return u"click "_s + QString::number(action.x);
     case Action::ShiftClick:
-        return u"shift+click "_qs + QString::number(action.x);
+        return u"shift+click "_s + QString::number(action.x);
     case Action::DoubleClick:
-        return u"double-click "_qs + QString::number(action.x);
+        return u"double-click "_s + QString::number(action.x);
     case Action::TripleClick:
-        return u"triple-click "_qs + QString::number(action.x);
+        return u"triple-click "_s + QString::number(action.x);
     case Action::Drag:
-        return u"drag "_qs + args;
+        return u"drag "_s + args;
     case Action::MiddleClick:
-        return u"middle-click "_qs + QString::number(action.x);
+        return u"middle-click "_s + QString::number(action.x);
     case Action::Preedit:
-        return u"preedit "_qs + quoted(action.text) + u" caret "_qs + QString::number(action.x);
+        return u"preedit "_s + quoted(action.text) + u" caret "_s + QString::number(action.x);
     case Action::Commit:
-        return u"commit "_qs + quoted(action.text) + u" replacing "_qs + args;
+        return u"commit "_s + quoted(action.text) + u" replacing "_s + args;
     case Action::ImSelection:
-        return u"input method selects "_qs + args;
+        return u"input method selects "_s + args;
     case Action::SetText:
-        return u"setText "_qs + quoted(action.text);
+        return u"setText "_s + quoted(action.text);
     case Action::SetCursor:
-        return u"setCursorPosition "_qs + QString::number(action.x);
+        return u"setCursorPosition "_s + QString::number(action.x);
     case Action::SetSelection:
-        return u"setSelection "_qs + args;
+        return u"setSelection "_s + args;
     case Action::Undo:
-        return u"undo()"_qs;
+        return u"undo()"_s;
     case Action::Redo:
-        return u"redo()"_qs;
+        return u"redo()"_s;
     }
     return {};
 }
@@ -195,7 +197,7 @@ QString describe(const QList<Action>& actions)
     QStringList lines;
     for (const Action& action : actions)
         lines += describe(action);
-    return lines.join(u"; "_qs);
+    return lines.join(u"; "_s);
 }
 
 QString differences(const State& lineEdit, const State& box)
@@ -203,8 +205,8 @@ QString differences(const State& lineEdit, const State& box)
     QStringList found;
     const auto compare = [&](const char* field, const auto& a, const auto& b) {
         if (a != b) {
-            found += QString::fromLatin1(field) + u": line edit "_qs + QVariant(a).toString()
-                + u", box "_qs + QVariant(b).toString();
+            found += QString::fromLatin1(field) + u": line edit "_s + QVariant(a).toString()
+                + u", box "_s + QVariant(b).toString();
         }
     };
     compare("text", quoted(lineEdit.text), quoted(box.text));
@@ -217,7 +219,7 @@ QString differences(const State& lineEdit, const State& box)
     compare("primary selection", quoted(lineEdit.primary), quoted(box.primary));
     compare("caret x", lineEdit.caretX, box.caretX);
     compare("taken before shortcuts", lineEdit.shortcutTaken, box.shortcutTaken);
-    return found.join(u"; "_qs);
+    return found.join(u"; "_s);
 }
 
 QList<Action> minimise(QList<Action> actions, const Skip& skip, const Stop& stop)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "keptdifferences.h"
 
+using namespace Qt::StringLiterals;
+
 namespace tavendro::parity {
 
 namespace {
@@ -30,7 +32,7 @@ const QList<KeptDifference>& keptDifferences()
             "the line edit reads the whole text for its direction at every key; the box reads "
             "its start, so a text whose first strong character comes later is left to right",
             never,
-            { program(Action::SetText, QString(5000, u' ') + u"שלום"_qs), key(Qt::Key_Right) } },
+            { program(Action::SetText, QString(5000, u' ') + u"שלום"_s), key(Qt::Key_Right) } },
         { "surrounding text given to input methods",
             "the box gives an input method 1,024 characters on each side of the caret, not the "
             "whole text",
@@ -50,7 +52,7 @@ const QList<KeptDifference>& keptDifferences()
                 return moment.action.kind == Action::Commit
                     && (from < 0 || from + moment.action.x2 > before.text.size() - selected);
             },
-            { program(Action::SetText, u"ab"_qs), inputMethod(Action::Commit, u"x"_qs, 1, 3) } },
+            { program(Action::SetText, u"ab"_s), inputMethod(Action::Commit, u"x"_s, 1, 3) } },
         { "a click after a composition",
             "the line edit counts the preedit's characters as text, so the caret lands that "
             "many characters further on, even beyond the end",
@@ -58,8 +60,8 @@ const QList<KeptDifference>& keptDifferences()
                 return moment.composing && isPointer(moment.action)
                     && moment.boxPosition >= moment.lineEdit.cursor;
             },
-            { program(Action::SetText, u"hello world"_qs), key(Qt::Key_Home),
-                inputMethod(Action::Preedit, u"abc"_qs, 3), pointer(Action::Click, 60) } },
+            { program(Action::SetText, u"hello world"_s), key(Qt::Key_Home),
+                inputMethod(Action::Preedit, u"abc"_s, 3), pointer(Action::Click, 60) } },
         { "keys and program edits during a composition",
             "an input method takes the keys while it composes; the line edit's handling of "
             "edits that reach it anyway leaves the preedit where the caret was",
@@ -69,7 +71,7 @@ const QList<KeptDifference>& keptDifferences()
                     && (kind == Action::Key || kind == Action::Type || kind == Action::SetText
                         || kind == Action::Undo || kind == Action::Redo);
             },
-            { type(u"F"_qs), inputMethod(Action::Preedit, u"中Z"_qs, 1), program(Action::Undo) } },
+            { type(u"F"_s), inputMethod(Action::Preedit, u"中Z"_s, 1), program(Action::Undo) } },
         { "the view of a text longer than its window",
             "beyond a few hundred characters the box shapes only a window of the text around the "
             "caret: where the window starts within a pixel, and glyphs outside it taller than "
@@ -84,14 +86,14 @@ const QList<KeptDifference>& keptDifferences()
                     && (moment.action.modifiers & Qt::ControlModifier)
                     && moment.lineEdit.cursor == 0 && moment.lineEdit.selected.isEmpty();
             },
-            { program(Action::SetText, u"abc"_qs), key(Qt::Key_Home),
+            { program(Action::SetText, u"abc"_s), key(Qt::Key_Home),
                 key(Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier) } },
         { "a redo that leaves a broken selection",
             "redoing the replacement of a selection made backwards leaves the line edit with a "
             "selection starting before the text, whose first character shows selected and goes "
             "with the next key",
             never,
-            { key(Qt::Key_W), key(Qt::Key_Left, Qt::ShiftModifier), type(u"a"_qs),
+            { key(Qt::Key_W), key(Qt::Key_Left, Qt::ShiftModifier), type(u"a"_s),
                 program(Action::Undo), program(Action::Redo) },
             [](const State& lineEdit) {
                 return lineEdit.selectionStart < 0 && !lineEdit.selected.isEmpty();

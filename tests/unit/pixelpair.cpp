@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTextCharFormat>
 
+using namespace Qt::StringLiterals;
+
 namespace tavendro::parity {
 
 namespace {
@@ -33,7 +35,7 @@ template <typename Editor> QImage grabIn(Editor& editor, const PixelCase& state)
     editor.resize(kBoxWidth, QLineEdit().sizeHint().height());
     editor.show();
     if (state.focused) {
-        QApplication::setActiveWindow(&editor);
+        editor.activateWindow();
         editor.setFocus(Qt::OtherFocusReason);
     }
     editor.setText(state.text);
@@ -92,9 +94,9 @@ void addRow(const char* name, const PixelCase& state)
 void addPixelRows()
 {
     QTest::addColumn<PixelCase>("state");
-    const QString latin = u"hello world, again"_qs;
-    const QString longLatin = u"The quick brown fox jumps over the lazy dog again"_qs;
-    const QString hebrew = u"שלום עולם"_qs;
+    const QString latin = u"hello world, again"_s;
+    const QString longLatin = u"The quick brown fox jumps over the lazy dog again"_s;
+    const QString hebrew = u"שלום עולם"_s;
     const QString longHebrew = hebrew + u' ' + hebrew + u' ' + hebrew + u' ' + hebrew;
     addRow("empty, focused", { QString() });
     addRow("empty, not focused", { QString(), false });
@@ -110,13 +112,13 @@ void addPixelRows()
     addRow("long Hebrew, scrolled", { longHebrew });
     addRow("long Hebrew, back at the start", { longHebrew, true, 1, 0, 0, {}, true });
     addRow(
-        "Hebrew in English, selection across", { u"mixed עברית and English"_qs, true, -1, 3, 9 });
-    addRow("Arabic", { u"مرحبا بالعالم"_qs, true, 5 });
-    addRow("emoji with ZWJ and flags", { u"emoji 👩\u200d💻 and 🇫🇷 flags"_qs, true, -1, 6, 5 });
-    addRow("CJK", { u"中文文本，测试。再见"_qs, true, 3 });
-    addRow("combining marks", { u"cafe\u0301 au lait"_qs, true, 5 });
-    addRow("preedit inside", { latin, true, 5, 0, 0, u"kana"_qs });
-    addRow("preedit at the end of a long text", { longLatin, true, -1, 0, 0, u"kana"_qs });
+        "Hebrew in English, selection across", { u"mixed עברית and English"_s, true, -1, 3, 9 });
+    addRow("Arabic", { u"مرحبا بالعالم"_s, true, 5 });
+    addRow("emoji with ZWJ and flags", { u"emoji 👩\u200d💻 and 🇫🇷 flags"_s, true, -1, 6, 5 });
+    addRow("CJK", { u"中文文本，测试。再见"_s, true, 3 });
+    addRow("combining marks", { u"cafe\u0301 au lait"_s, true, 5 });
+    addRow("preedit inside", { latin, true, 5, 0, 0, u"kana"_s });
+    addRow("preedit at the end of a long text", { longLatin, true, -1, 0, 0, u"kana"_s });
 }
 
 QString comparePixels(const PixelCase& state)
@@ -130,13 +132,13 @@ QString comparePixels(const PixelCase& state)
     if (differing == 0)
         return {};
     const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
-    const QString base = QDir::temp().filePath(u"parity-"_qs + name);
-    expected.save(base + u"-lineedit.png"_qs);
-    actual.save(base + u"-box.png"_qs);
-    sideBySide(expected, actual).save(base + u"-both.png"_qs);
-    return QString::number(differing) + u" pixels differ in x "_qs + QString::number(around.left())
-        + u".."_qs + QString::number(around.right()) + u", y "_qs + QString::number(around.top())
-        + u".."_qs + QString::number(around.bottom()) + u"; see "_qs + base + u"-*.png"_qs;
+    const QString base = QDir::temp().filePath(u"parity-"_s + name);
+    expected.save(base + u"-lineedit.png"_s);
+    actual.save(base + u"-box.png"_s);
+    sideBySide(expected, actual).save(base + u"-both.png"_s);
+    return QString::number(differing) + u" pixels differ in x "_s + QString::number(around.left())
+        + u".."_s + QString::number(around.right()) + u", y "_s + QString::number(around.top())
+        + u".."_s + QString::number(around.bottom()) + u"; see "_s + base + u"-*.png"_s;
 }
 
 } // namespace tavendro::parity

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace tavendro::parity;
 
 namespace {
@@ -67,92 +68,92 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("Shift+Insert and Ctrl+V paste the clipboard")
         << QList { set(hello), key(Qt::Key_Insert, shift), key(Qt::Key_V, ctrl) };
     QTest::newRow("Ctrl+Shift+Backspace deletes a word")
-        << QList { set(u"one two three"_qs), key(Qt::Key_Backspace, ctrl | shift) };
+        << QList { set(u"one two three"_s), key(Qt::Key_Backspace, ctrl | shift) };
     QTest::newRow("Ctrl+Backspace and Ctrl+Delete delete words")
-        << QList { set(u"one two three"_qs), key(Qt::Key_Backspace, ctrl), key(Qt::Key_Home),
+        << QList { set(u"one two three"_s), key(Qt::Key_Backspace, ctrl), key(Qt::Key_Home),
                key(Qt::Key_Delete, ctrl), key(Qt::Key_Z, ctrl) };
     QTest::newRow("double-click on a word's last letter selects the word")
-        << QList { set(u"hello world, again"_qs), pointer(Action::DoubleClick, 31) };
+        << QList { set(u"hello world, again"_s), pointer(Action::DoubleClick, 31) };
     QTest::newRow("double-click on spaces")
-        << QList { set(u"one    two"_qs), pointer(Action::DoubleClick, 36) };
+        << QList { set(u"one    two"_s), pointer(Action::DoubleClick, 36) };
     QTest::newRow("triple-click selects all")
         << QList { set(hello), pointer(Action::TripleClick, 20) };
     QTest::newRow("typing at the start of a long text shows what is typed")
-        << QList { set(longText), key(Qt::Key_Home), type(u"abc"_qs) };
+        << QList { set(longText), key(Qt::Key_Home), type(u"abc"_s) };
     QTest::newRow("a far jump to the left scrolls as the line edit")
         << QList { set(longText), key(Qt::Key_End), at(2), key(Qt::Key_Right, ctrl) };
     QTest::newRow("undo after typing at the end scrolls back")
-        << QList { set(longText), type(u" and more words"_qs), key(Qt::Key_Z, ctrl) };
+        << QList { set(longText), type(u" and more words"_s), key(Qt::Key_Z, ctrl) };
     QTest::newRow("long right-to-left text set by the program")
         << QList { set(hebrew + u' ' + hebrew + u' ' + hebrew), key(Qt::Key_Home) };
     QTest::newRow("a preedit goes when a double-click moves the caret")
-        << QList { set(hello), inputMethod(Action::Preedit, u"n"_qs, 1),
+        << QList { set(hello), inputMethod(Action::Preedit, u"n"_s, 1),
                pointer(Action::DoubleClick, 12), inputMethod(Action::Commit, QString()) };
     QTest::newRow("a preedit goes when an arrow moves the caret")
-        << QList { set(hello), inputMethod(Action::Preedit, u"n"_qs, 1), key(Qt::Key_Left),
-               inputMethod(Action::Commit, u"x"_qs) };
+        << QList { set(hello), inputMethod(Action::Preedit, u"n"_s, 1), key(Qt::Key_Left),
+               inputMethod(Action::Commit, u"x"_s) };
     QTest::newRow("an input method's replacement before the selection")
         << QList { set(hello), program(Action::SetSelection, {}, 6, 5),
-               inputMethod(Action::Commit, u"X"_qs, -6, 2), key(Qt::Key_Z, ctrl) };
+               inputMethod(Action::Commit, u"X"_s, -6, 2), key(Qt::Key_Z, ctrl) };
     QTest::newRow("one undo after a commit over a selection restores it")
         << QList { set(hello), program(Action::SetSelection, {}, 0, 5),
-               inputMethod(Action::Commit, u"bye"_qs), key(Qt::Key_Z, ctrl) };
+               inputMethod(Action::Commit, u"bye"_s), key(Qt::Key_Z, ctrl) };
     QTest::newRow("Ctrl+Right stops at the fixed separators only")
-        << QList { set(u"foo_bar e-mail@host.org"_qs), key(Qt::Key_Home), key(Qt::Key_Right, ctrl),
+        << QList { set(u"foo_bar e-mail@host.org"_s), key(Qt::Key_Home), key(Qt::Key_Right, ctrl),
                key(Qt::Key_Right, ctrl), key(Qt::Key_Right, ctrl) };
     QTest::newRow("Ctrl+Left over non-ASCII punctuation and emoji")
-        << QList { set(u"«quoted» — dash… 😀😀 end。中文"_qs), key(Qt::Key_Left, ctrl),
+        << QList { set(u"«quoted» — dash… 😀😀 end。中文"_s), key(Qt::Key_Left, ctrl),
                key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl), key(Qt::Key_Left, ctrl) };
     QTest::newRow("typing and undo in several scripts")
-        << QList { type(u"ab ש ع 中 😀 👩\u200d💻 e\u0301"_qs), key(Qt::Key_Backspace),
+        << QList { type(u"ab ש ع 中 😀 👩\u200d💻 e\u0301"_s), key(Qt::Key_Backspace),
                key(Qt::Key_Left, shift), key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
     QTest::newRow("drag and shift+click select") << QList { set(hello),
         pointer(Action::Drag, 10, 50), pointer(Action::ShiftClick, 70), key(Qt::Key_C, ctrl) };
     QTest::newRow("Ctrl+Backspace over a selection dragged backwards")
-        << QList { set(u"中文文本，测试。再见"_qs), pointer(Action::Drag, 80, 67),
+        << QList { set(u"中文文本，测试。再见"_s), pointer(Action::Drag, 80, 67),
                key(Qt::Key_Backspace, ctrl) };
     QTest::newRow("setCursorPosition beyond the end is ignored")
-        << QList { type(u"abc"_qs), key(Qt::Key_Home), at(17) };
+        << QList { type(u"abc"_s), key(Qt::Key_Home), at(17) };
     QTest::newRow("a right-to-left preedit in an empty box")
-        << QList { inputMethod(Action::Preedit, u"ب."_qs, 2) };
+        << QList { inputMethod(Action::Preedit, u"ب."_s, 2) };
     QTest::newRow("a middle-click after a composition")
-        << QList { set(u"foo_bar e-mail@host.org"_qs), type(u"a"_qs),
-               inputMethod(Action::Preedit, u"😀ก"_qs, 1), pointer(Action::MiddleClick, 2) };
-    QTest::newRow("Ctrl+A, Ctrl+K, typing and undo") << QList { type(u"—ם"_qs),
-        key(Qt::Key_A, ctrl), key(Qt::Key_K, ctrl), type(u"לر "_qs), program(Action::Undo) };
-    QTest::newRow("typing after an undo joins the step before") << QList { type(u"_"_qs),
-        key(Qt::Key_Backspace), program(Action::Undo), type(u"ab"_qs), program(Action::Undo) };
+        << QList { set(u"foo_bar e-mail@host.org"_s), type(u"a"_s),
+               inputMethod(Action::Preedit, u"😀ก"_s, 1), pointer(Action::MiddleClick, 2) };
+    QTest::newRow("Ctrl+A, Ctrl+K, typing and undo") << QList { type(u"—ם"_s),
+        key(Qt::Key_A, ctrl), key(Qt::Key_K, ctrl), type(u"לر "_s), program(Action::Undo) };
+    QTest::newRow("typing after an undo joins the step before") << QList { type(u"_"_s),
+        key(Qt::Key_Backspace), program(Action::Undo), type(u"ab"_s), program(Action::Undo) };
     QTest::newRow("a click on a selection made by a triple click")
-        << QList { pointer(Action::DoubleClick, 148), type(u"»»"_qs), pointer(Action::Click, 145),
-               pointer(Action::Click, 1), type(u"é"_qs), program(Action::Undo) };
+        << QList { pointer(Action::DoubleClick, 148), type(u"»»"_s), pointer(Action::Click, 145),
+               pointer(Action::Click, 1), type(u"é"_s), program(Action::Undo) };
     QTest::newRow("Ctrl+Backspace with the whole text selected")
-        << QList { type(u"xy"_qs), pointer(Action::TripleClick, 10), key(Qt::Key_Backspace, ctrl) };
+        << QList { type(u"xy"_s), pointer(Action::TripleClick, 10), key(Qt::Key_Backspace, ctrl) };
     QTest::newRow("Ctrl+Delete with a selection made backwards")
-        << QList { set(u"mixed עברית and English"_qs), program(Action::SetSelection, {}, 6, -4),
+        << QList { set(u"mixed עברית and English"_s), program(Action::SetSelection, {}, 6, -4),
                key(Qt::Key_Delete, ctrl) };
     QTest::newRow("Delete after an input method's replacement, then undo")
-        << QList { set(u"mixed עברית"_qs), at(2), inputMethod(Action::Commit, {}, -1, 2),
+        << QList { set(u"mixed עברית"_s), at(2), inputMethod(Action::Commit, {}, -1, 2),
                key(Qt::Key_Delete), program(Action::Undo) };
     QTest::newRow("typing after undoing a separate step")
         << QList { key(Qt::Key_H), key(Qt::Key_Left), key(Qt::Key_W), program(Action::Undo),
-               type(u"7文"_qs), program(Action::Undo) };
-    QTest::newRow("typing after undo and redo") << QList { type(u"ab"_qs), program(Action::Undo),
-        program(Action::Redo), type(u"c"_qs), program(Action::Undo) };
-    QTest::newRow("typing after undoing a paste") << QList { type(u"a"_qs), key(Qt::Key_V, ctrl),
-        program(Action::Undo), type(u"b"_qs), program(Action::Undo) };
+               type(u"7文"_s), program(Action::Undo) };
+    QTest::newRow("typing after undo and redo") << QList { type(u"ab"_s), program(Action::Undo),
+        program(Action::Redo), type(u"c"_s), program(Action::Undo) };
+    QTest::newRow("typing after undoing a paste") << QList { type(u"a"_s), key(Qt::Key_V, ctrl),
+        program(Action::Undo), type(u"b"_s), program(Action::Undo) };
     QTest::newRow("typing after undoing typing over a selection")
-        << QList { type(u"ab"_qs), program(Action::SetSelection, {}, 1, 1), type(u"c"_qs),
-               program(Action::Undo), key(Qt::Key_Right), type(u"d"_qs), program(Action::Undo) };
+        << QList { type(u"ab"_s), program(Action::SetSelection, {}, 1, 1), type(u"c"_s),
+               program(Action::Undo), key(Qt::Key_Right), type(u"d"_s), program(Action::Undo) };
     QTest::newRow("redo takes the selection the next step began with")
-        << QList { type(u"中🇫🇷"_qs), key(Qt::Key_Backspace, ctrl), program(Action::Undo),
+        << QList { type(u"中🇫🇷"_s), key(Qt::Key_Backspace, ctrl), program(Action::Undo),
                program(Action::Undo), program(Action::Redo) };
     QTest::newRow("redo leaves the caret where the last edit of the step did")
-        << QList { type(u"ab"_qs), program(Action::SetSelection, {}, 1, 0), type(u"xy"_qs),
+        << QList { type(u"ab"_s), program(Action::SetSelection, {}, 1, 0), type(u"xy"_s),
                program(Action::Undo), program(Action::Redo) };
     QTest::newRow("emoji before the first strong character")
-        << QList { set(u".👩‍💻—بZ"_qs), at(5), type(u"ל"_qs) };
+        << QList { set(u".👩‍💻—بZ"_s), at(5), type(u"ל"_s) };
     QTest::newRow("an emoji preedit before a right-to-left one")
-        << QList { inputMethod(Action::Preedit, u"😀ל"_qs, 3) };
+        << QList { inputMethod(Action::Preedit, u"😀ל"_s, 3) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }
@@ -208,7 +209,7 @@ void LineEditParityTest::randomSequences()
             continue;
         const QList<Action> shortest = minimise(
             actions.mid(0, divergence->step + 1), keptDifferenceApplies, keptDifferenceStops);
-        const QString report = describe(shortest) + u" -> "_qs
+        const QString report = describe(shortest) + u" -> "_s
             + runPair(shortest, keptDifferenceApplies, keptDifferenceStops)->what;
         if (!found.contains(report)) {
             found += report;

@@ -311,10 +311,10 @@ void TextBoxTest::costDoesNotGrowWithLength()
         QCOMPARE(cost[0], 0);
     QVERIFY2(cost[1] <= cost[0] * 3 / 2,
         qPrintable(QStringLiteral("%1 characters laid out at %2, %3 at %4")
-                       .arg(cost[1])
-                       .arg(kLong)
-                       .arg(cost[0])
-                       .arg(kShort)));
+                .arg(cost[1])
+                .arg(kLong)
+                .arg(cost[0])
+                .arg(kShort)));
 }
 
 QTEST_MAIN(TextBoxTest)

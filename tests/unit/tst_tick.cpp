@@ -105,9 +105,9 @@ void TickTest::motion()
         Timer1_Timer(*form);
         QVERIFY2(form->Label4.left() == expected[tick],
             qPrintable(QStringLiteral("tick %1: %2, expected %3")
-                           .arg(tick + 1)
-                           .arg(form->Label4.left())
-                           .arg(expected[tick])));
+                    .arg(tick + 1)
+                    .arg(form->Label4.left())
+                    .arg(expected[tick])));
     }
 }
 

@@ -266,11 +266,11 @@ void WindowTest::everyCaptionFitsItsControl()
     const QRect needed = metrics.boundingRect(room, flags | Qt::AlignLeft | Qt::AlignTop, caption);
     QVERIFY2(room.contains(needed),
         qPrintable(QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
-                       .arg(caption)
-                       .arg(needed.width())
-                       .arg(needed.height())
-                       .arg(room.width())
-                       .arg(room.height())));
+                .arg(caption)
+                .arg(needed.width())
+                .arg(needed.height())
+                .arg(room.width())
+                .arg(room.height())));
 }
 
 void WindowTest::colourValueShowsAsItsColour_data()
