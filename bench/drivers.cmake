@@ -46,9 +46,16 @@ endforeach()
 
 # A program watched from outside beside its peers: start-up, memory, CPU with the X server's,
 # frames (bench_watch).
-pkg_check_modules(TAVENDRO_BENCH_DAMAGE REQUIRED IMPORTED_TARGET xcb-damage)
-tavendro_add_bench_driver(bench_watch ${CMAKE_CURRENT_LIST_DIR}/watch.cpp)
-target_link_libraries(bench_watch PRIVATE PkgConfig::TAVENDRO_BENCH_XCB PkgConfig::TAVENDRO_BENCH_DAMAGE)
+# The program alone builds without it: only the watch, and so the peers' run, needs xcb-damage.
+pkg_check_modules(TAVENDRO_BENCH_DAMAGE QUIET IMPORTED_TARGET xcb-damage)
+if(TAVENDRO_BENCH_DAMAGE_FOUND)
+    tavendro_add_bench_driver(bench_watch ${CMAKE_CURRENT_LIST_DIR}/watch.cpp)
+    target_link_libraries(bench_watch PRIVATE PkgConfig::TAVENDRO_BENCH_XCB
+        PkgConfig::TAVENDRO_BENCH_DAMAGE)
+else()
+    message(STATUS "bench_watch is left out: it needs xcb-damage (Debian's libxcb-damage0-dev, "
+        "which scripts/deps.sh test installs)")
+endif()
 
 # The peers: the same window and animation in other toolkits and in plain Qt Widgets. GTK's is
 # built only where its headers are installed; Tk's is a script for wish.

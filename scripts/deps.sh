@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only when some are missing: safe to run again. As root
 # it installs them, as another user through sudo; with neither it prints the command to run as
-# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz
+# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
 # What the program loads at run time: the X11 and Wayland platform plugins and the SVG icon
@@ -18,6 +18,8 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
 fuzz=("${build[@]}" clang libclang-rt-dev)
+# Making a fresh install of a release to try the program on (scripts/chroot.sh).
+chroot=(debootstrap)
 # Only where the release has them: they are named in the lists above when it does.
 optional=(qt6-svg-plugins)
 # The one clang-format whose layout the repository follows (cmake/FormatTargets.cmake): each
@@ -94,8 +96,9 @@ main() {
     test) install_missing "${test[@]}" -- "${optional[@]}" ;;
     bench) install_missing "${bench[@]}" -- "${optional[@]}" ;;
     fuzz) install_missing "${fuzz[@]}" ;;
+    chroot) install_missing "${chroot[@]}" ;;
     *)
-        echo "usage: $0 run|test|bench|fuzz" >&2
+        echo "usage: $0 run|test|bench|fuzz|chroot" >&2
         exit 2
         ;;
     esac

@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+# The program alone: the tests and the bench are scripts/test.sh's to build.
+cmake --build build --target tavendro
 exec scripts/headless.sh build/src/tavendro

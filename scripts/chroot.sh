@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Tries the committed program on a fresh minimal install of a Debian release, as a new user of it
+# would: makes the install in a folder of its own (debootstrap --variant=minbase, with git and sudo
+# added), clones HEAD into a new user's home there and runs the README's two commands as that
+# user: scripts/run.sh until the window is served, then scripts/test.sh. Needs root.
+# Usage: scripts/chroot.sh RELEASE [STEP...]   RELEASE: bookworm, trixie, testing...
+#        STEP: run (scripts/run.sh until the window shows), test (scripts/test.sh build
+#        -DTAVENDRO_WERROR=ON); both when none is given. The install is removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if (($# == 0)); then
+    echo "usage: $0 RELEASE [run|test...]" >&2
+    exit 2
+fi
+release=$1
+shift
+steps=("$@")
+((${#steps[@]} > 0)) || steps=(run test)
+for step in "${steps[@]}"; do
+    [[ $step == run || $step == test ]] || {
+        echo "$0: unknown step '$step': run or test" >&2
+        exit 2
+    }
+done
+if [[ $(id -u) -ne 0 ]]; then
+    echo "$0: making a Debian install needs root" >&2
+    exit 1
+fi
+scripts/deps.sh chroot
+
+# The mirror this machine's own apt uses, so that the install reaches what this machine reaches.
+mirror() {
+    local uri
+    uri=$({
+        sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | tr ' ' '\n'
+        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break } }' \
+            /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
+    } | grep -E '/debian/?$' | head -n 1)
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# On disk, not in a tmpfs: a release with the test packages and two builds takes a few GB.
+root=$(mktemp -d "/var/tmp/tavendro-$release.XXXXXX")
+# Nothing below the install is removed while anything is still mounted on it.
+remove_install() {
+    if findmnt -rn -o TARGET | grep -q "^$root/"; then
+        echo "$0: $root still has mounts; left in place" >&2
+        return 0
+    fi
+    rm -rf --one-file-system "$root"
+}
+trap remove_install EXIT
+
+user=tavendro
+echo "== $release: a minimal install in $root"
+debootstrap --variant=minbase --include=git,sudo,ca-certificates "$release" "$root" "$(mirror)" \
+    >"$root.debootstrap.log" 2>&1 || {
+    cat "$root.debootstrap.log" >&2
+    exit 1
+}
+rm -f "$root.debootstrap.log"
+# A snapshot of testing may be older than its Release file says it is valid: allowed here only.
+echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99tavendro-snapshot"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+chroot "$root" useradd --create-home --shell /bin/bash "$user"
+echo "$user ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$user"
+chmod 440 "$root/etc/sudoers.d/$user"
+git bundle create -q "$root/home/$user/tavendro.bundle" HEAD
+chroot "$root" chown "$user:" "/home/$user/tavendro.bundle"
+
+# What the user does, in a login of their own: clone, then each step.
+cat >"$root/home/$user/steps.sh" <<'STEPS'
+set -euo pipefail
+git clone -q ~/tavendro.bundle ~/tavendro
+cd ~/tavendro
+echo "== $(. /etc/os-release && echo "$PRETTY_NAME"): $(git log -1 --format='%h %s')"
+for step in "$@"; do
+    case $step in
+    run)
+        # Until the window is served, then the whole run (Xvnc, the program) stopped as one group.
+        setsid scripts/run.sh >~/run.log 2>&1 </dev/null &
+        runner=$!
+        served=
+        # The packages and the build come first: on two cores that takes minutes.
+        for _ in $(seq 6000); do
+            if viewer=$(grep -o "xtigervncviewer -passwd '[^']*' localhost:[0-9]*" ~/run.log); then
+                private=$(sed "s/.* -passwd '\([^']*\)' .*/\1/" <<<"$viewer" | xargs dirname)
+                if DISPLAY=":$(head -n 1 "$private/display")" XAUTHORITY=$private/Xauthority \
+                    xwininfo -root -tree 2>/dev/null | grep -q '"Tavendro, version 1.0"'; then
+                    served=yes
+                    break
+                fi
+            fi
+            kill -0 "$runner" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -TERM -- "-$runner" 2>/dev/null || true
+        wait "$runner" 2>/dev/null || true
+        if [[ -z $served ]]; then
+            cat ~/run.log
+            echo "FAIL: scripts/run.sh did not serve the window"
+            exit 1
+        fi
+        echo "scripts/run.sh served the window \"Tavendro, version 1.0\""
+        ;;
+    test)
+        scripts/test.sh build -DTAVENDRO_WERROR=ON
+        ;;
+    esac
+done
+STEPS
+
+# Its own mount and process namespaces: every mount and every process of the run ends with it.
+unshare --mount --propagation private --pid --fork -- bash -c '
+    set -e
+    root=$1 user=$2
+    shift 2
+    mount --rbind /dev "$root/dev"
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    mkdir -p "$root/run/user" && mount -t tmpfs -o mode=755 tmpfs "$root/run/user"
+    uid=$(chroot "$root" id -u "$user")
+    mkdir -m 700 "$root/run/user/$uid" && chroot "$root" chown "$user:" "/run/user/$uid"
+    exec chroot "$root" runuser -u "$user" -- env -i HOME="/home/$user" USER="$user" \
+        LOGNAME="$user" SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="/run/user/$uid" ${CI:+CI=$CI} bash "/home/$user/steps.sh" "$@"
+' chroot "$root" "$user" "${steps[@]}"
