@@ -43,6 +43,7 @@ mirror() {
 
 # On disk, not in a tmpfs: a release with the test packages and two builds takes a few GB.
 root=$(mktemp -d "/var/tmp/tavendro-$release.XXXXXX")
+chmod 755 "$root"
 # Nothing below the install is removed while anything is still mounted on it.
 remove_install() {
     if findmnt -rn -o TARGET | grep -q "^$root/"; then
@@ -73,7 +74,7 @@ chroot "$root" chown "$user:" "/home/$user/tavendro.bundle"
 # What the user does, in a login of their own: clone, then each step.
 cat >"$root/home/$user/steps.sh" <<'STEPS'
 set -euo pipefail
-git clone -q ~/tavendro.bundle ~/tavendro
+git -c advice.detachedHead=false clone -q ~/tavendro.bundle ~/tavendro
 cd ~/tavendro
 echo "== $(. /etc/os-release && echo "$PRETTY_NAME"): $(git log -1 --format='%h %s')"
 for step in "$@"; do
