@@ -122,8 +122,9 @@ private slots:
             qPrintable(QString::number(TextBuffer::charactersCopied() - before)));
     }
 
-    // Encoded a part at a time, the text gives the bytes the string gives, whatever the part
-    // size: a surrogate pair split between pieces is one character, a lone surrogate one '?'.
+    // Encoded a part at a time, the text gives the bytes the installed Qt gives for the string,
+    // whatever the part size: a surrogate pair split between pieces is one character, and a lone
+    // surrogate is what Qt makes of it ('?' on Qt 6.4 and 6.8, nothing in UTF-8 on 6.11).
     void encodesAsTheStringDoes_data()
     {
         QTest::addColumn<QStringList>("pieces");
@@ -141,6 +142,11 @@ private slots:
         QTest::newRow("a lone low surrogate at the start")
             << QStringList { low + test::mixedFiller(500) };
         QTest::newRow("two high surrogates, then a low") << QStringList { as + high + high + low };
+        QTest::newRow("lone surrogates between characters")
+            << QStringList { as + low + QStringLiteral("é") + high + QStringLiteral("漢") + as };
+        QTest::newRow("a high surrogate, then another piece's high")
+            << QStringList { as + high, high + low + as };
+        QTest::newRow("a pair across a piece of one unit") << QStringList { as + high, low, as };
         QTest::newRow("Latin-1 and beyond") << QStringList { QStringLiteral("ÿ ü Ā ← ") + emoji };
     }
     void encodesAsTheStringDoes()
@@ -153,8 +159,10 @@ private slots:
         QCOMPARE(buffer.toString(), text);
         QCOMPARE(buffer.toUtf8(), text.toUtf8());
         for (const auto encoding : { TextEncoder::Encoding::Utf8, TextEncoder::Encoding::Latin1 }) {
-            const QByteArray expected
-                = encoding == TextEncoder::Encoding::Utf8 ? text.toUtf8() : text.toLatin1();
+            // Latin-1 as the toolkit's clipboard serves STRING: the text through UTF-8 and back.
+            const QByteArray expected = encoding == TextEncoder::Encoding::Utf8
+                ? text.toUtf8()
+                : QString::fromUtf8(text.toUtf8()).toLatin1();
             QCOMPARE(TextEncoder(buffer, encoding).size(), expected.size());
             for (const qsizetype most : { 4, 5, 7, 64, 100'000 }) {
                 TextEncoder encoder(buffer, encoding);

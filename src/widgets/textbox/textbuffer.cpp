@@ -235,6 +235,28 @@ void TextBuffer::mergeAround(qsizetype first, qsizetype last)
     }
 }
 
+namespace {
+
+// What the installed Qt makes of a surrogate that is not half of a pair, in bytes of each
+// encoding. Measured rather than assumed: QString::toUtf8() writes '?' on Qt 6.4 and 6.8 and
+// nothing on 6.11, whose stateless UTF-8 encoder no longer steps past the '?' it writes.
+struct LoneSurrogate {
+    qsizetype utf8;
+    qsizetype latin1;
+};
+
+const LoneSurrogate& loneSurrogate()
+{
+    static const LoneSurrogate lone = [] {
+        static constexpr char16_t kLow[] = { 0xdc00 };
+        const QByteArray utf8 = QStringView(kLow, 1).toUtf8();
+        return LoneSurrogate { utf8.size(), QString::fromUtf8(utf8).toLatin1().size() };
+    }();
+    return lone;
+}
+
+} // namespace
+
 TextEncoder::TextEncoder(TextBuffer text, Encoding encoding)
     : m_text(std::move(text))
     , m_encoding(encoding)
@@ -243,32 +265,34 @@ TextEncoder::TextEncoder(TextBuffer text, Encoding encoding)
 
 qsizetype TextEncoder::size() const
 {
-    if (m_encoding == Encoding::Latin1)
-        return m_text.size();
     qsizetype position = 0;
-    return encode(position, std::numeric_limits<qsizetype>::max(), nullptr);
+    return measure(position, std::numeric_limits<qsizetype>::max());
 }
 
 QByteArray TextEncoder::next(qsizetype maxBytes)
 {
-    // A UTF-16 unit takes at most three bytes of UTF-8, and one of Latin-1.
-    const qsizetype perUnit = m_encoding == Encoding::Utf8 ? 3 : 1;
-    QByteArray bytes(std::min(maxBytes, perUnit * (m_text.size() - m_position)), Qt::Uninitialized);
-    const qsizetype from = m_position;
-    bytes.truncate(encode(m_position, bytes.size(), bytes.data()));
-    g_copied += m_position - from;
+    qsizetype to = m_position;
+    const qsizetype size = measure(to, maxBytes);
+    QByteArray bytes;
+    bytes.reserve(size);
+    encode(m_position, to, bytes);
+    Q_ASSERT(bytes.size() == size);
+    g_copied += to - m_position;
+    m_position = to;
     return bytes;
 }
 
-// Encodes from position on while the next character fits in maxBytes, into out unless that is
-// null, and moves position past what it encoded; returns the bytes.
-qsizetype TextEncoder::encode(qsizetype& position, qsizetype maxBytes, char* out) const
+// Moves position past the characters from there on that fit in maxBytes together, and returns
+// their bytes. The lengths are UTF-8's and Latin-1's own, but for a lone surrogate, whose bytes
+// are the installed Qt's.
+qsizetype TextEncoder::measure(qsizetype& position, qsizetype maxBytes) const
 {
     if (position >= m_text.size())
         return 0;
     const TextBuffer::Pieces& pieces = *m_text.m_pieces;
     const bool utf8 = m_encoding == Encoding::Utf8;
-    qsizetype written = 0;
+    const LoneSurrogate& lone = loneSurrogate();
+    qsizetype counted = 0;
     for (auto index = std::size_t(m_text.pieceAt(position)); index < pieces.size(); ++index) {
         const TextBuffer::Piece& piece = pieces[index];
         // A surrogate pair may lie across two pieces: the first unit of the next one completes it.
@@ -276,40 +300,63 @@ qsizetype TextEncoder::encode(qsizetype& position, qsizetype maxBytes, char* out
             = index + 1 < pieces.size() ? pieces[index + 1].data[0].unicode() : char16_t(0);
         for (qsizetype at = position - piece.start; at < piece.length;) {
             const char16_t unit = piece.data[at].unicode();
-            char32_t code = unit;
             qsizetype units = 1;
-            if (unit >= 0x80 && QChar::isSurrogate(unit)) {
+            qsizetype length = 1;
+            if (QChar::isSurrogate(unit)) {
                 const char16_t following
                     = at + 1 < piece.length ? piece.data[at + 1].unicode() : nextPieceStart;
-                if (utf8 && QChar::isHighSurrogate(unit) && QChar::isLowSurrogate(following)) {
-                    code = QChar::surrogateToUcs4(unit, following);
+                if (QChar::isHighSurrogate(unit) && QChar::isLowSurrogate(following)) {
                     units = 2;
+                    // Latin-1 has a '?' for each of the pair's units.
+                    length = utf8 ? 4 : 2;
                 } else {
-                    code = u'?';
+                    length = utf8 ? lone.utf8 : lone.latin1;
                 }
+            } else if (utf8) {
+                length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
             }
-            if (!utf8 && code > 0xff)
-                code = u'?';
-            const int length = !utf8 || code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-            if (written + length > maxBytes)
-                return written;
-            if (out) {
-                char* byte = out + written;
-                if (length == 1) {
-                    byte[0] = char(code);
-                } else {
-                    static constexpr unsigned char kLead[] = { 0, 0, 0xc0, 0xe0, 0xf0 };
-                    for (int i = length - 1; i > 0; --i, code >>= 6)
-                        byte[i] = char(0x80 | (code & 0x3f));
-                    byte[0] = char(kLead[length] | code);
-                }
-            }
-            written += length;
+            if (counted + length > maxBytes)
+                return counted;
+            counted += length;
             position += units;
             at += units;
         }
     }
-    return written;
+    return counted;
+}
+
+// Appends the encoding of [from, to), which start and end between characters, a piece at a
+// time; a pair split between two pieces is encoded as the one character it is.
+void TextEncoder::encode(qsizetype from, qsizetype to, QByteArray& out) const
+{
+    if (from >= to)
+        return;
+    const TextBuffer::Pieces& pieces = *m_text.m_pieces;
+    for (auto index = std::size_t(m_text.pieceAt(from)); from < to; ++index) {
+        const TextBuffer::Piece& piece = pieces[index];
+        const QChar* begin = piece.data + (from - piece.start);
+        const qsizetype end = std::min(to, piece.start + piece.length);
+        qsizetype length = end - from;
+        const bool pairAcross = length > 0 && end < to && end == piece.start + piece.length
+            && begin[length - 1].isHighSurrogate() && pieces[index + 1].data[0].isLowSurrogate();
+        if (pairAcross)
+            --length;
+        append(QStringView(begin, length), out);
+        from = end;
+        if (pairAcross) {
+            const QChar pair[] = { begin[length], pieces[index + 1].data[0] };
+            append(QStringView(pair, 2), out);
+            ++from;
+        }
+    }
+}
+
+void TextEncoder::append(QStringView units, QByteArray& out) const
+{
+    if (m_encoding == Encoding::Utf8)
+        out += units.toUtf8();
+    else
+        out += QString::fromUtf8(units.toUtf8()).toLatin1();
 }
 
 } // namespace tavendro

@@ -71,8 +71,11 @@ private:
 };
 
 // A text encoded a part at a time, for a transfer that must not hold the whole encoding at once.
-// The parts joined are the bytes QString::toUtf8() or QString::toLatin1() gives for the whole
-// text, a lone surrogate included (one '?'); no part ends inside a character.
+// Each part is Qt's own encoding of a run of whole characters, so the parts joined are the bytes
+// the installed Qt gives for the whole text: for Utf8, QString::toUtf8(); for Latin1, what the
+// toolkit's clipboard serves as STRING, QString::fromUtf8(text.toUtf8()).toLatin1(), which is
+// text.toLatin1() but where toUtf8() drops a lone surrogate (Qt 6.11). No part ends inside a
+// character, and the total is counted without encoding.
 class TextEncoder {
 public:
     enum class Encoding { Utf8, Latin1 };
@@ -86,7 +89,9 @@ public:
     QByteArray next(qsizetype maxBytes);
 
 private:
-    qsizetype encode(qsizetype& position, qsizetype maxBytes, char* out) const;
+    qsizetype measure(qsizetype& position, qsizetype maxBytes) const;
+    void encode(qsizetype from, qsizetype to, QByteArray& out) const;
+    void append(QStringView units, QByteArray& out) const;
 
     TextBuffer m_text;
     Encoding m_encoding;

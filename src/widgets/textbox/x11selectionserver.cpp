@@ -85,7 +85,7 @@ private:
     };
 
     // The encoding the toolkit gives a text asked for as target: UTF-8 for UTF8_STRING and the
-    // MIME type, Latin-1 for STRING and TEXT.
+    // MIME type, Latin-1 for STRING and TEXT (of the text through UTF-8 and back, as it does).
     std::optional<TextEncoder::Encoding> encodingFor(xcb_atom_t target) const
     {
         if (target == m_utf8String || target == m_textPlain)
