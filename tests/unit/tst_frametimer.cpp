@@ -193,7 +193,11 @@ void FrameTimerTest::followsTheScreenOfItsWindow()
     QScreen* other = screens.at(screens.indexOf(clock.screen()) == 0 ? 1 : 0);
     changes.clear();
     // Dragged across: the window stays shown and its platform window reports the new screen.
+    // Qt 6.11's QWindow::setGeometry leaves the screen to that report, which arrives through the
+    // window system's event queue, where 6.4 and 6.8 change it at once: the clock is looked at
+    // as soon as the window has its new screen, whenever that is.
     window.move(other->geometry().center());
+    QTRY_COMPARE(window.windowHandle()->screen(), other);
     QCOMPARE(clock.screen(), other);
     QVERIFY(!changes.isEmpty());
     QCOMPARE(clock.refreshRate(), other->refreshRate());
