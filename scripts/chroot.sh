@@ -74,7 +74,7 @@ chroot "$root" chown "$user:" "/home/$user/tavendro.bundle"
 # What the user does, in a login of their own: clone, then each step.
 cat >"$root/home/$user/steps.sh" <<'STEPS'
 set -euo pipefail
-git -c advice.detachedHead=false clone -q ~/tavendro.bundle ~/tavendro
+git -c advice.detachedHead=false -c init.defaultBranch=main clone -q ~/tavendro.bundle ~/tavendro
 cd ~/tavendro
 echo "== $(. /etc/os-release && echo "$PRETTY_NAME"): $(git log -1 --format='%h %s')"
 for step in "$@"; do

@@ -12,7 +12,7 @@ shift || true
 build=build-fuzz
 
 scripts/deps.sh fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTAVENDRO_BUILD_FUZZ=ON -DTAVENDRO_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target fuzz_events
 
