@@ -11,6 +11,8 @@ question over the bus after the paste, which only a program still on the bus ans
 import sys
 import time
 
+# The client is read from the source tree, which gets no compiled copy of it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, __file__.rsplit("/", 2)[0] + "/scripts/harness")
 import atspi  # noqa: E402
 import pyatspi  # noqa: E402

@@ -49,8 +49,15 @@ def walk(accessible, depth=0):
             yield from walk(child, depth + 1)
 
 
+# The program sends a role as its number. libatspi 2.56 renamed number 43, the push button, to
+# "button" (2.62 dropped the old constant too), so a role's name comes from its number here: the
+# same name for the same role on every release.
+ROLE_NAMES = {43: "push button"}
+
+
 def role(accessible):
-    return accessible.getRoleName()
+    number = int(accessible.getRole())
+    return ROLE_NAMES.get(number) or Atspi.role_get_name(number)
 
 
 def states(accessible):

@@ -14,8 +14,12 @@ start_atspi() {
     HELPER_PIDS+=("$BUS_PID")
 
     # The launcher starts the accessibility bus and ends it when it is stopped itself; the
-    # registry that bus activates leaves when the bus goes.
-    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$XVFB_DIR/at-spi.log" 2>&1 &
+    # registry that bus activates leaves when the bus goes. --launch-immediately is the one option
+    # every release's launcher takes: the one of Debian testing (2.62) aborts on --a11y=1, so
+    # accessibility is turned on below, over the bus, as a desktop's settings turn it on. The
+    # launcher keeps that setting in GSettings: in memory, never in the user's own settings.
+    GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately \
+        >"$XVFB_DIR/at-spi.log" 2>&1 &
     HELPER_PIDS+=($!)
     local owned=
     for _ in $(seq 100); do
@@ -30,8 +34,20 @@ start_atspi() {
         cat "$XVFB_DIR/at-spi.log"
         exit 1
     }
+    a11y_enabled Set variant:boolean:true
+    [[ $(a11y_enabled Get) == *true* ]] || {
+        echo "the AT-SPI bus did not turn accessibility on"
+        cat "$XVFB_DIR/at-spi.log"
+        exit 1
+    }
 
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# a11y_enabled Get|Set [VALUE]: the accessibility bus's own switch, as a desktop's settings flip it.
+a11y_enabled() {
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        "org.freedesktop.DBus.Properties.$1" string:org.a11y.Status string:IsEnabled "${@:2}"
 }
 
 # Debian's pyatspi lives in the system interpreter, not in whatever python3 is first on PATH.

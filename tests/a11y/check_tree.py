@@ -9,6 +9,8 @@ through the accessibility interface obey the same rules as typing.
 import os
 import sys
 
+# The client is read from the source tree, which gets no compiled copy of it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "harness"))
 import atspi  # noqa: E402
 
