@@ -125,15 +125,23 @@ wayland_watch() {
 
 # first_commit LOG START_US: ms from START_US to the first commit of a surface after a buffer
 # was attached to it; fails when there is none yet. The log stamps each message with the real-time
-# clock's microseconds, cut to 32 bits, printed as milliseconds.
+# clock: libwayland 1.21 and 1.23 (Debian 12, 13) its microseconds, cut to 32 bits, printed as
+# milliseconds ("[ 274764.243]"); 1.26 (Debian testing) the time of day in UTC to the microsecond
+# ("[04:29:01.786373]"). Objects are interface@id in 1.21, interface#id from 1.23 on.
 first_commit() {
     awk -v start="$2" '
-        { surface = $0; sub(/^.*-> wl_surface@/, "", surface); sub(/\..*$/, "", surface) }
-        /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ { attached[surface] = 1 }
-        /-> wl_surface@[0-9]+\.commit\(\)/ && attached[surface] {
+        { surface = $0; sub(/^.*-> wl_surface[@#]/, "", surface); sub(/\..*$/, "", surface) }
+        /-> wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ { attached[surface] = 1 }
+        /-> wl_surface[@#][0-9]+\.commit\(\)/ && attached[surface] {
             stamp = $0; sub(/^\[ */, "", stamp); sub(/\].*$/, "", stamp)
-            shown = stamp - (start % 4294967296) / 1000
-            if (shown < 0) shown += 4294967.296
+            if (split(stamp, clock, ":") == 3) {
+                stamp = ((clock[1] * 60 + clock[2]) * 60 + clock[3]) * 1000
+                wrap = 86400000
+            } else {
+                wrap = 4294967.296
+            }
+            shown = stamp - (start % (wrap * 1000)) / 1000
+            if (shown < 0) shown += wrap
             printf "%.2f\n", shown; found = 1; exit
         }
         END { exit !found }' "$1"
