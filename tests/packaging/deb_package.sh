@@ -22,10 +22,39 @@ fail() {
 
 [[ $(dpkg-deb -f "$deb" Package) == tavendro ]] || fail "package is not named tavendro"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins qt6-wayland \
-    libqt6svg6 fonts-dejavu-core; do
-    [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
-        fail "Depends lacks $package: $depends"
+depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
+# owner FILE: the package that installed FILE here. dpkg knows a file by the path its package
+# gives (/lib on Debian 12 for the C library, /usr/lib from 13 on); the loader finds it by either.
+owner() {
+    local path
+    for path in "$1" "${1#/usr}" "/usr${1#/usr}"; do
+        dpkg-query -S "$path" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return
+    done
+    return 1
+}
+dpkg-deb -x "$deb" "$XVFB_DIR/unpacked"
+program=$XVFB_DIR/unpacked/usr/bin/tavendro
+# Each library the program links, by the package that has it on this release, as dpkg-shlibdeps
+# names it (Qt Core's is libqt6core6 on Debian 12, libqt6core6t64 from 13 on); the engine that
+# draws the SVG icon, loaded at run time, by the package that has it here (libqt6svg6 on Debian
+# 12, qt6-svg-plugins from 13 on); and the platform plugins and the font, which no library names.
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[[ -n $needed ]] || fail "readelf finds no library the program links"
+for library in $needed; do
+    path=$(ldd "$program" | awk -v lib="$library" '$1 == lib && $3 ~ /^\// { print $3 }')
+    [[ -n $path ]] || { fail "the loader finds no $library, which the program links"; continue; }
+    package=$(owner "$(realpath "$path")" || owner "$path") ||
+        { fail "no package has $path, which the program links"; continue; }
+    depends_on "$package" || fail "Depends lacks $package, which has $library: $depends"
+done
+svg_icon_engine=$(qtpaths6 --query QT_INSTALL_PLUGINS)/iconengines/libqsvgicon.so
+if package=$(owner "$svg_icon_engine"); then
+    depends_on "$package" || fail "Depends lacks $package, which has the SVG icon engine: $depends"
+else
+    fail "no package has the SVG icon engine $svg_icon_engine"
+fi
+for package in qt6-qpa-plugins qt6-wayland fonts-dejavu-core; do
+    depends_on "$package" || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 for package in fonts-noto-color-emoji fonts-noto-cjk; do
@@ -44,8 +73,6 @@ done
 lintian --fail-on error,warning --display-info "$deb" >"$XVFB_DIR/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$XVFB_DIR/lintian.log")"
 
-dpkg-deb -x "$deb" "$XVFB_DIR/unpacked"
-program=$XVFB_DIR/unpacked/usr/bin/tavendro
 # An absolute run path (the build tree's, say) would load other libraries than the system's.
 runpath=$(readelf -d "$program" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
 [[ ":$runpath" != *:/* ]] || fail "the packaged program has an absolute run path: $runpath"
