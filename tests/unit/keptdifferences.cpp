@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "keptdifferences.h"
 
+#include <QKeyEvent>
+
 using namespace Qt::StringLiterals;
 
 namespace tavendro::parity {
@@ -20,6 +22,22 @@ bool isPointer(const Action& action)
     default:
         return false;
     }
+}
+
+// A redo, by the program or by a key, while the line edit shows a selection made backwards: as
+// an undo leaves it when the step it undid began with one.
+bool redoesOverBackwardSelection(const Moment& moment)
+{
+    const State& before = moment.lineEdit;
+    if (before.selected.isEmpty() || before.cursor != before.selectionStart)
+        return false;
+    if (moment.action.kind == Action::Redo)
+        return true;
+    if (moment.action.kind != Action::Key)
+        return false;
+    QKeyEvent key(
+        QEvent::KeyPress, moment.action.key, Qt::KeyboardModifiers(moment.action.modifiers));
+    return key.matches(QKeySequence::Redo);
 }
 
 } // namespace
@@ -88,16 +106,25 @@ const QList<KeptDifference>& keptDifferences()
             },
             { program(Action::SetText, u"abc"_s), key(Qt::Key_Home),
                 key(Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier) } },
+        // QWidgetLineControl::internalRedo gives the line edit back the bounds of the selection
+        // the step began with, in Qt 6.4, 6.8 and 6.11 alike.
         { "a redo that leaves a broken selection",
             "redoing the replacement of a selection made backwards leaves the line edit with a "
             "selection starting before the text, whose first character shows selected and goes "
             "with the next key",
-            never,
+            redoesOverBackwardSelection,
             { key(Qt::Key_W), key(Qt::Key_Left, Qt::ShiftModifier), type(u"a"_s),
                 program(Action::Undo), program(Action::Redo) },
             [](const State& lineEdit) {
                 return lineEdit.selectionStart < 0 && !lineEdit.selected.isEmpty();
             } },
+        { "a redo that leaves a hidden selection",
+            "redoing the removal of a selection made backwards leaves its bounds as the line "
+            "edit's selection, unseen while the text is shorter; once typing fills them, the "
+            "next key replaces what they cover",
+            redoesOverBackwardSelection,
+            { type(u"a"_s), key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_Delete),
+                program(Action::Undo), program(Action::Redo), type(u"xy"_s) } },
     };
     return list;
 }

@@ -111,12 +111,12 @@ void addPixelRows()
     addRow("Hebrew, selection", { hebrew, true, -1, 1, 4 });
     addRow("long Hebrew, scrolled", { longHebrew });
     addRow("long Hebrew, back at the start", { longHebrew, true, 1, 0, 0, {}, true });
-    addRow(
-        "Hebrew in English, selection across", { u"mixed עברית and English"_s, true, -1, 3, 9 });
+    addRow("Hebrew in English, selection across", { u"mixed עברית and English"_s, true, -1, 3, 9 });
     addRow("Arabic", { u"مرحبا بالعالم"_s, true, 5 });
     addRow("emoji with ZWJ and flags", { u"emoji 👩\u200d💻 and 🇫🇷 flags"_s, true, -1, 6, 5 });
     addRow("CJK", { u"中文文本，测试。再见"_s, true, 3 });
     addRow("combining marks", { u"cafe\u0301 au lait"_s, true, 5 });
+    addRow("object replacement characters", { u"a\uFFFCb\uFFFC c"_s, true, -1, 1, 2 });
     addRow("preedit inside", { latin, true, 5, 0, 0, u"kana"_s });
     addRow("preedit at the end of a long text", { longLatin, true, -1, 0, 0, u"kana"_s });
 }

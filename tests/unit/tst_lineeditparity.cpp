@@ -119,8 +119,8 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("a middle-click after a composition")
         << QList { set(u"foo_bar e-mail@host.org"_s), type(u"a"_s),
                inputMethod(Action::Preedit, u"😀ก"_s, 1), pointer(Action::MiddleClick, 2) };
-    QTest::newRow("Ctrl+A, Ctrl+K, typing and undo") << QList { type(u"—ם"_s),
-        key(Qt::Key_A, ctrl), key(Qt::Key_K, ctrl), type(u"לر "_s), program(Action::Undo) };
+    QTest::newRow("Ctrl+A, Ctrl+K, typing and undo") << QList { type(u"—ם"_s), key(Qt::Key_A, ctrl),
+        key(Qt::Key_K, ctrl), type(u"לر "_s), program(Action::Undo) };
     QTest::newRow("typing after an undo joins the step before") << QList { type(u"_"_s),
         key(Qt::Key_Backspace), program(Action::Undo), type(u"ab"_s), program(Action::Undo) };
     QTest::newRow("a click on a selection made by a triple click")
@@ -131,6 +131,16 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("Ctrl+Delete with a selection made backwards")
         << QList { set(u"mixed עברית and English"_s), program(Action::SetSelection, {}, 6, -4),
                key(Qt::Key_Delete, ctrl) };
+    QTest::newRow("Ctrl+Delete with a selection made forwards, then undo")
+        << QList { set(u"one two three"_s), program(Action::SetSelection, {}, 1, 5),
+               key(Qt::Key_Delete, ctrl), program(Action::Undo) };
+    QTest::newRow("Ctrl+Backspace with a selection inside a word, then undo")
+        << QList { set(u"one two three"_s), program(Action::SetSelection, {}, 10, -2),
+               key(Qt::Key_Backspace, ctrl), program(Action::Undo) };
+    QTest::newRow("Ctrl+Delete with a selection reaching the end") << QList { set(hello),
+        key(Qt::Key_End), key(Qt::Key_Left, ctrl | shift), key(Qt::Key_Delete, ctrl) };
+    QTest::newRow("Ctrl+Shift+Backspace over a selection") << QList { set(u"one two three"_s),
+        program(Action::SetSelection, {}, 10, -2), key(Qt::Key_Backspace, ctrl | shift) };
     QTest::newRow("Delete after an input method's replacement, then undo")
         << QList { set(u"mixed עברית"_s), at(2), inputMethod(Action::Commit, {}, -1, 2),
                key(Qt::Key_Delete), program(Action::Undo) };
@@ -150,6 +160,9 @@ void LineEditParityTest::sequences_data()
     QTest::newRow("redo leaves the caret where the last edit of the step did")
         << QList { type(u"ab"_s), program(Action::SetSelection, {}, 1, 0), type(u"xy"_s),
                program(Action::Undo), program(Action::Redo) };
+    QTest::newRow("an object replacement character in the text")
+        << QList { set(u"a\uFFFCb\uFFFC c"_s), key(Qt::Key_Home), key(Qt::Key_Right),
+               key(Qt::Key_Right, shift), key(Qt::Key_End) };
     QTest::newRow("emoji before the first strong character")
         << QList { set(u".👩‍💻—بZ"_s), at(5), type(u"ל"_s) };
     QTest::newRow("an emoji preedit before a right-to-left one")

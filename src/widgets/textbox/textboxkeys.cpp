@@ -2,6 +2,8 @@
 #include "textboxwidget.h"
 
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 namespace tavendro {
 
@@ -37,6 +39,16 @@ bool isTypedText(const QKeyEvent* event)
         return false;
     return first.isPrint() || first.category() == QChar::Other_PrivateUse
         || (first.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
+// Whether a word delete over a selection deletes only the selection. Qt 6.8's
+// QWidgetLineControl::processKeyEvent does so for DeleteStartOfWord and DeleteEndOfWord; 6.4's
+// extended the selection by a word first. The Qt the program runs on decides, as its line edits
+// do.
+bool wordDeletesOnlySelection()
+{
+    static const bool selectionOnly = QLibraryInfo::version() >= QVersionNumber(6, 8);
+    return selectionOnly;
 }
 
 } // namespace
@@ -84,8 +96,8 @@ void TextBoxWidget::typedKeyPress(QKeyEvent* event)
     event->accept();
 }
 
-// The keys and their order are those of Qt 6.4's QWidgetLineControl::processKeyEvent, so that
-// the box edits as the desktop's line edits do.
+// The keys and their order are those of QWidgetLineControl::processKeyEvent (Qt 6.4 to 6.11), so
+// that the box edits as the desktop's line edits do.
 bool TextBoxWidget::editingKeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return)
@@ -172,15 +184,20 @@ bool TextBoxWidget::deletionKeyPress(QKeyEvent* event)
     if (event == QKeySequence::Delete) {
         del();
     } else if (event == QKeySequence::DeleteStartOfWord) {
-        // Qt 6.4's word deletes extend the selection, if any, by a word and delete what is then
-        // selected, which may be nothing.
-        moveCursor(wordStep(-1), true);
+        // Deletes the word before the caret, or the selection, extended by that word where the
+        // running Qt extends it; what is then selected may be nothing.
+        if (!m_control.hasSelection() || !wordDeletesOnlySelection())
+            moveCursor(wordStep(-1), true);
+        deleteSelection();
+    } else if (event == QKeySequence::DeleteEndOfWord && m_control.hasSelection()
+        && wordDeletesOnlySelection()) {
         deleteSelection();
     } else if (event == QKeySequence::DeleteEndOfWord
         || (ctrl && event->key() == Qt::Key_Backspace)) {
-        // The same, but with nothing selected then, the character after the caret goes: Ctrl+Delete
-        // and Ctrl with other modifiers and Backspace. Except that a backward delete at the start
-        // of the text deletes nothing: Qt 6.4's deletes the character after the caret there.
+        // The selection, if any, extended by a word; with nothing selected then, the character
+        // after the caret goes: Ctrl+Delete, and Ctrl with other modifiers and Backspace, which
+        // every Qt handles so. Except that a backward delete at the start of the text deletes
+        // nothing: the line edit deletes the character after the caret there.
         const bool backward = event->key() == Qt::Key_Backspace;
         if (backward && !m_control.hasSelection() && m_control.cursor() == 0)
             return true;

@@ -4,8 +4,10 @@
 #include "textboxcontrol.h"
 
 #include <QFontMetricsF>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QTextLine>
+#include <QVersionNumber>
 #include <algorithm>
 #include <cmath>
 
@@ -19,12 +21,16 @@ constexpr qsizetype kDirectionReach = 4096;
 // view that so many characters do not fill shows little anyway, and the cost stays bounded.
 constexpr qsizetype kLargestReach = 1 << 15;
 
-// As a line edit shows them: control characters and line breaks draw as spaces.
+// As a line edit shows them: control characters and line breaks draw as spaces. So does the
+// object replacement character in Qt 6.4's QWidgetLineControl::updateDisplayText, not in 6.8's,
+// which draws it as the font does: the Qt the program runs on decides.
 void blankControlCharacters(QString& shown)
 {
+    static const bool blanksObjects = QLibraryInfo::version() < QVersionNumber(6, 8);
     for (QChar& c : shown) {
         if ((c.unicode() < 0x20 && c.unicode() != u'\t') || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
+            || c == QChar::ParagraphSeparator
+            || (blanksObjects && c == QChar::ObjectReplacementCharacter))
             c = QChar(u' ');
     }
 }
