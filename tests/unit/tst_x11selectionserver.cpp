@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -38,10 +39,13 @@ struct Received {
 
 // Another X client asking for a selection, as ICCCM's requestor: a window of its own, a
 // ConvertSelection, then the property, in parts when the owner sends it incrementally. It can
-// stop after the first part and go, or wait there until told to go on.
+// stop after the first part and go, or wait there until told to go on. A hostile one names
+// another client's window instead, which it watches for the property to appear, since the owner's
+// notice goes to the client that made the window.
 class Requestor {
 public:
     enum class AfterFirstPart { GoOn, Vanish, Wait };
+    using WindowCall = std::function<void(xcb_window_t)>;
 
     Requestor(QByteArray selection, QByteArray target, AfterFirstPart after = AfterFirstPart::GoOn)
         : m_selection(std::move(selection))
@@ -55,10 +59,9 @@ public:
     {
         auto result = std::async(std::launch::async, [this] { return request(); });
         while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-            if (m_waiting && !m_resume) {
-                if (m_onFirstPart)
-                    m_onFirstPart();
-                m_resume = true;
+            if (m_called) {
+                m_call();
+                m_called = false;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -67,41 +70,71 @@ public:
 
     // Called on this thread once the first part is in, before the requestor takes the next.
     void onFirstPart(std::function<void()> call) { m_onFirstPart = std::move(call); }
+    // Names this window, of another client, as the requestor.
+    void nameWindow(xcb_window_t window) { m_named = window; }
+    // Called on this thread with the requestor's window before it asks, and once all is in,
+    // while the window is still there.
+    void aroundRequest(WindowCall before, WindowCall after)
+    {
+        m_before = std::move(before);
+        m_afterAll = std::move(after);
+    }
 
 private:
+    // From the requestor's thread: runs call on the one serving, and waits for it.
+    void onServingThread(std::function<void()> call)
+    {
+        m_call = std::move(call);
+        m_called = true;
+        while (m_called)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
     Received request()
     {
         Received received;
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const xcb_window_t window = xcb_generate_id(c);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_window_t window = m_named;
+        if (window) {
+            xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &events);
+        } else {
+            window = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        }
         const xcb_atom_t property = atom(c, "REQUESTED");
         const xcb_atom_t incremental = atom(c, "INCR");
+        if (m_before)
+            onServingThread([&] { m_before(window); });
         xcb_convert_selection(
             c, window, atom(c, m_selection), atom(c, m_target), property, XCB_CURRENT_TIME);
         xcb_flush(c);
+        bool started = false;
         for (auto* event = next(c); event; event = next(c)) {
             const auto kind = event->response_type & ~0x80;
             const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
             const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            const bool first = kind == XCB_SELECTION_NOTIFY;
-            const bool part = kind == XCB_PROPERTY_NOTIFY && change->atom == property
-                && change->state == XCB_PROPERTY_NEW_VALUE && received.incremental;
-            const bool refused = first && notify->property == XCB_ATOM_NONE;
+            const bool written = kind == XCB_PROPERTY_NOTIFY && change->window == window
+                && change->atom == property && change->state == XCB_PROPERTY_NEW_VALUE;
+            const bool first = !started && (kind == XCB_SELECTION_NOTIFY || (m_named && written));
+            const bool part = written && received.incremental;
+            const bool refused
+                = first && kind == XCB_SELECTION_NOTIFY && notify->property == XCB_ATOM_NONE;
             std::free(event);
             if (refused)
                 break;
             if (!first && !part)
                 continue;
+            started = true;
             if (part && received.largestPart > 0 && m_after != AfterFirstPart::GoOn) {
                 if (m_after == AfterFirstPart::Vanish)
                     break;
-                m_waiting = true;
-                while (!m_resume)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                onServingThread([this] {
+                    if (m_onFirstPart)
+                        m_onFirstPart();
+                });
                 m_after = AfterFirstPart::GoOn;
             }
             const Reply reply(xcb_get_property_reply(c,
@@ -127,6 +160,8 @@ private:
                 break;
             }
         }
+        if (m_afterAll)
+            onServingThread([&] { m_afterAll(window); });
         xcb_disconnect(c);
         return received;
     }
@@ -165,8 +200,56 @@ private:
     QByteArray m_target;
     AfterFirstPart m_after;
     std::function<void()> m_onFirstPart;
-    std::atomic<bool> m_waiting = false;
-    std::atomic<bool> m_resume = false;
+    xcb_window_t m_named = XCB_WINDOW_NONE;
+    WindowCall m_before;
+    WindowCall m_afterAll;
+    std::function<void()> m_call;
+    std::atomic<bool> m_called = false;
+};
+
+xcb_connection_t* programConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The events that the client on c selected on a window.
+std::uint32_t eventsSelected(xcb_connection_t* c, xcb_window_t window)
+{
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr),
+        &std::free);
+    return attributes ? attributes->your_event_mask : 0;
+}
+
+// A key pressed on a window as another program sends it: it reaches only the clients that
+// selected key presses there.
+void sendKeyPress(xcb_window_t window)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    union {
+        xcb_key_press_event_t key;
+        char bytes[32];
+    } event {};
+    event.key.response_type = XCB_KEY_PRESS;
+    event.key.detail = 38; // "a" in the server's default keymap
+    event.key.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    event.key.event = window;
+    event.key.same_screen = 1;
+    xcb_send_event(c, false, window, XCB_EVENT_MASK_KEY_PRESS, event.bytes);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+}
+
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::KeyPress;
+        return false;
+    }
 };
 
 QClipboard::Mode modeFor(const QByteArray& selection)
@@ -264,6 +347,55 @@ private slots:
         const Received received = requestor.run();
         QVERIFY(received.answered);
         QVERIFY(received.bytes == m_long.toUtf8());
+    }
+
+    // What this program selected on the requestor's window is there after a transfer as before,
+    // and the toolkit's own window, named by a hostile requestor, still gets its keys.
+    void leavesTheRequestorsWindowAsItWas_data()
+    {
+        QTest::addColumn<bool>("programsWindow");
+        QTest::addColumn<uint>("selected"); // by this program on another's window, beforehand
+        QTest::newRow("the program's own window") << true << 0u;
+        QTest::newRow("another program's window") << false << 0u;
+        QTest::newRow("another program's window, watched by this one")
+            << false << uint(XCB_EVENT_MASK_COLOR_MAP_CHANGE);
+    }
+    void leavesTheRequestorsWindowAsItWas()
+    {
+        QFETCH(bool, programsWindow);
+        QFETCH(uint, selected);
+        xcb_connection_t* program = programConnection();
+        QWidget window;
+        KeyCounter keys;
+        window.installEventFilter(&keys);
+        Requestor requestor("CLIPBOARD", "UTF8_STRING");
+        if (programsWindow) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            sendKeyPress(xcb_window_t(window.winId()));
+            QTRY_COMPARE(keys.presses, 1);
+            requestor.nameWindow(xcb_window_t(window.winId()));
+        }
+        std::uint32_t before = 0;
+        std::uint32_t after = 0;
+        requestor.aroundRequest(
+            [&](xcb_window_t w) {
+                if (selected)
+                    xcb_change_window_attributes(program, w, XCB_CW_EVENT_MASK, &selected);
+                before = eventsSelected(program, w);
+            },
+            [&](xcb_window_t w) { after = eventsSelected(program, w); });
+        offerText(TextBuffer(m_long), QClipboard::Clipboard);
+        const Received received = requestor.run();
+        QVERIFY(received.answered);
+        QVERIFY(received.bytes == m_long.toUtf8());
+        const std::uint32_t expected = programsWindow ? uint(XCB_EVENT_MASK_KEY_PRESS) : selected;
+        QCOMPARE(before & expected, expected);
+        if (programsWindow) {
+            sendKeyPress(xcb_window_t(window.winId()));
+            QTRY_COMPARE(keys.presses, 2);
+        }
+        QCOMPARE(after, before);
     }
 
 private:

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace {
 constexpr qsizetype kPart = 1024 * 1024;
 // How long a requestor may take over each part, as the toolkit's clipboard allows.
 constexpr int kPatienceMs = 5'000;
+// What a transfer needs to see of another program's window: the deletions, and its end.
+constexpr std::uint32_t kWatchedEvents
+    = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 // Serves the incremental transfers (ICCCM 2.7.2) of our own text, in the toolkit's event stream
 // ahead of the toolkit's clipboard, which answers every request this leaves alone. The bytes, the
@@ -36,7 +40,9 @@ constexpr int kPatienceMs = 5'000;
 // - a request time-stamped before the program took the selection is answered, where Qt refuses
 //   it: the time Qt took it is not public, and such a request, from a program that asked just
 //   before this one copied, only gets the newer text;
-// - a requestor whose window goes away ends its transfer at once, not after 5 s.
+// - a requestor whose window goes away ends its transfer at once, not after 5 s;
+// - the requestor's window keeps the events this client selected there: Qt replaces them with its
+//   own and clears them after, which takes the keyboard from a window of ours named as requestor.
 // Targets asked for together (MULTIPLE) stay Qt's, which encodes each text target whole.
 class SelectionServer final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -50,6 +56,8 @@ public:
         // Qt 6.4's QXcbClipboard sends anything longer than one ChangeProperty request can
         // carry (its m_increment) incrementally, and the rest in one property.
         , m_oneProperty(qsizetype(xcb_get_maximum_request_length(connection)) * 4 - 24)
+        , m_idBase(xcb_get_setup(connection)->resource_id_base)
+        , m_idMask(xcb_get_setup(connection)->resource_id_mask)
     {
         m_sweep.setInterval(1000);
         connect(&m_sweep, &QTimer::timeout, this, &SelectionServer::dropAbandoned);
@@ -82,6 +90,12 @@ private:
         xcb_atom_t type;
         TextEncoder encoder;
         QDeadlineTimer deadline;
+    };
+
+    // Another program's window we watch, and the events this client had selected on it before.
+    struct Watched {
+        xcb_window_t window;
+        std::uint32_t before;
     };
 
     // The encoding the toolkit gives a text asked for as target: UTF-8 for UTF8_STRING and the
@@ -121,11 +135,16 @@ private:
 
         const xcb_atom_t property
             = request.property == XCB_ATOM_NONE ? request.target : request.property;
-        // A window gone (its client may have quit) ends its transfers at once: its id may soon
-        // be another client's.
-        const std::uint32_t events
-            = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK, &events);
+        switch (watch(request.requestor)) {
+        case Watch::Gone:
+            return true; // nobody left to answer
+        case Watch::Blind:
+            notify(request, XCB_ATOM_NONE);
+            xcb_flush(m_connection);
+            return true;
+        case Watch::Watching:
+            break;
+        }
         // The size is a lower bound where it does not fit the 32 bits the protocol has for it.
         const auto announced
             = std::uint32_t(std::min<qsizetype>(size, std::numeric_limits<std::uint32_t>::max()));
@@ -191,18 +210,56 @@ private:
 
     bool forget(xcb_window_t requestor)
     {
+        std::erase_if(m_watched, [&](const Watched& w) { return w.window == requestor; });
         return std::erase_if(m_transfers, [&](const Transfer& t) {
             return t.requestor == requestor;
         }) > 0;
     }
 
+    enum class Watch { Watching, Blind, Gone };
+
+    // Sees to it that the requestor's deletions reach us. A window of this connection keeps the
+    // events the toolkit selected, which it may change at any time; the toolkit selects property
+    // changes on every window it makes, so a window without them is refused. On another
+    // program's window, ours are added to what this client selected there (normally nothing:
+    // the selection is each client's own) and that is put back when its last transfer ends. Its
+    // end is seen too, since its id may soon be another client's.
+    Watch watch(xcb_window_t requestor)
+    {
+        if (std::any_of(m_watched.begin(), m_watched.end(),
+                [&](const Watched& w) { return w.window == requestor; }))
+            return Watch::Watching;
+        xcb_generic_error_t* error = nullptr;
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, requestor), &error),
+            &std::free);
+        std::free(error);
+        if (!attributes)
+            return Watch::Gone;
+        const std::uint32_t before = attributes->your_event_mask;
+        if ((requestor & ~m_idMask) == m_idBase)
+            return before & XCB_EVENT_MASK_PROPERTY_CHANGE ? Watch::Watching : Watch::Blind;
+        const std::uint32_t events = before | kWatchedEvents;
+        if (events != before)
+            xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &events);
+        m_watched.push_back({ requestor, before });
+        return Watch::Watching;
+    }
+
     void stopWatching(xcb_window_t requestor)
     {
-        if (std::none_of(m_transfers.begin(), m_transfers.end(),
-                [&](const Transfer& t) { return t.requestor == requestor; })) {
-            const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-            xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &none);
-        }
+        if (std::any_of(m_transfers.begin(), m_transfers.end(),
+                [&](const Transfer& t) { return t.requestor == requestor; }))
+            return;
+        const auto watched = std::find_if(m_watched.begin(), m_watched.end(),
+            [&](const Watched& w) { return w.window == requestor; });
+        if (watched == m_watched.end())
+            return; // one of ours, left as it was
+        const std::uint32_t before = watched->before;
+        if ((before | kWatchedEvents) != before)
+            xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &before);
+        m_watched.erase(watched);
     }
 
     // A requestor that stopped taking parts is given up, as the toolkit gives up its own
@@ -230,7 +287,10 @@ private:
     xcb_atom_t m_textPlain;
     xcb_atom_t m_text;
     qsizetype m_oneProperty;
+    std::uint32_t m_idBase;
+    std::uint32_t m_idMask;
     std::vector<Transfer> m_transfers;
+    std::vector<Watched> m_watched;
     QTimer m_sweep;
 };
 
