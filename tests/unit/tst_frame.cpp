@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <algorithm>
 
@@ -15,21 +16,17 @@ namespace {
 constexpr QSize kPanel(310, 130);
 // Where the panel shows its own colour instead of the style's: its contents less 3 pixels.
 constexpr QRect kInside(6, 23, 298, 101);
-// The corner tiles of Fusion's border image, whose rounded corners are drawn as whole pixels.
-constexpr int kCornerTile = 6;
-constexpr int kCornerTolerance = 24;
-// The style blends a premultiplied image where this code blends a colour: a level apart at most.
-constexpr int kBlendTolerance = 1;
-// Fusion's border line and the rows of the title.
-constexpr int kBorderTop = 18;
 constexpr QRect kTitle(0, 1, 72, 16);
 
 // A panel on screen, drawn once, as a user's window is before a change of theme.
 struct ShownPanel {
-    FrameWidget widget { QStringLiteral("Test Screen") };
+    FrameWidget widget;
 
-    ShownPanel()
+    explicit ShownPanel(const QString& title = QStringLiteral("Test Screen"),
+        Qt::Alignment alignment = Qt::AlignLeft)
+        : widget(title)
     {
+        widget.setAlignment(alignment);
         widget.resize(kPanel);
         widget.show();
         QCoreApplication::processEvents();
@@ -42,41 +39,51 @@ QImage grabbed(QWidget& widget)
 }
 
 // The style's own rendering of the same group box.
-QImage groupBox()
+QImage groupBox(
+    const QString& title = QStringLiteral("Test Screen"), Qt::Alignment alignment = Qt::AlignLeft)
 {
-    QGroupBox box(QStringLiteral("Test Screen"));
+    QGroupBox box(title);
+    box.setAlignment(alignment);
     box.resize(kPanel);
     box.setAutoFillBackground(true);
     return grabbed(box);
 }
 
-int difference(QColor a, QColor b)
+// In device pixels: a logical rectangle at the image's scale.
+QRectF scaled(const QRect& rect, qreal ratio)
 {
-    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-        std::abs(a.blue() - b.blue()) });
+    return QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
 }
 
-bool inCornerTile(int x, int y)
+// The first device pixel outside the panel's inside that differs from the style's, or an empty
+// string. Fusion's border is laid out from its image and smoothed when scaled: the panel's must
+// come out the same, to the last level, at any scale. One difference is kept: where a title
+// crosses Fusion's translucent border, the panel has blended its glyphs over the border in its
+// cached layer before laying that over its colour, and the style blends them over both at once,
+// which rounds apart by a level at most, in the title's rectangle only.
+QString firstDifference(const QImage& panel, const QImage& style,
+    const QRect& panelInside = kInside, const QRect& titleOverBorder = {})
 {
-    const bool side = x < kCornerTile || x >= kPanel.width() - kCornerTile;
-    const bool end = (y >= kBorderTop - 1 && y < kBorderTop - 1 + kCornerTile)
-        || y >= kPanel.height() - kCornerTile;
-    return side && end;
-}
-
-// The first pixel outside the panel's inside that differs from the style's, or an empty string.
-QString firstDifference(const QImage& panel, const QImage& style)
-{
+    if (panel.size() != style.size())
+        return QStringLiteral("sizes differ");
+    const qreal ratio = panel.devicePixelRatio();
+    const QRectF inside = scaled(panelInside, ratio);
+    const QRectF title = scaled(titleOverBorder, ratio);
     for (int y = 0; y < panel.height(); ++y) {
         for (int x = 0; x < panel.width(); ++x) {
-            if (kInside.contains(x, y))
+            const QRectF pixel(x, y, 1, 1);
+            if (inside.contains(pixel))
                 continue;
-            const int allowed = inCornerTile(x, y) ? kCornerTolerance : kBlendTolerance;
-            if (difference(panel.pixelColor(x, y), style.pixelColor(x, y)) > allowed) {
+            const QColor a = panel.pixelColor(x, y);
+            const QColor b = style.pixelColor(x, y);
+            const int allowed = title.intersects(pixel) ? 1 : 0;
+            if (std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                    std::abs(a.blue() - b.blue()) })
+                > allowed) {
                 return QStringLiteral("(%1, %2): %3 against %4")
                     .arg(x)
                     .arg(y)
-                    .arg(panel.pixelColor(x, y).name(), style.pixelColor(x, y).name());
+                    .arg(a.name(), b.name());
             }
         }
     }
@@ -107,6 +114,8 @@ private slots:
     void cleanup();
     void drawsAsTheStyleAfterAChange_data();
     void drawsAsTheStyleAfterAChange();
+    void drawsAsTheStyleWhereverItsTitle_data();
+    void drawsAsTheStyleWhereverItsTitle();
     void titleTakesTheDarkPalette();
     void insideShowsTheColourSet();
 };
@@ -141,6 +150,47 @@ void FrameTest::drawsAsTheStyleAfterAChange()
     if (dark)
         setApplicationPalette(darkPalette());
     const QString difference = firstDifference(grabbed(panel), groupBox());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void FrameTest::drawsAsTheStyleWhereverItsTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<bool>("titleCrossesBorder");
+
+    // Fusion centres such a title on the border line from Qt 6.8, and keeps the line out of the
+    // title's upper half.
+    QTest::newRow("title centred on the line")
+        << "Test Screen" << Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) << true;
+    QTest::newRow("title on the right") << "Test Screen" << Qt::Alignment(Qt::AlignRight) << false;
+    // The border rises to the top, where the title would be.
+    QTest::newRow("no title") << QString() << Qt::Alignment(Qt::AlignLeft) << false;
+}
+
+void FrameTest::drawsAsTheStyleWhereverItsTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(Qt::Alignment, alignment);
+    QFETCH(bool, titleCrossesBorder);
+
+    ShownPanel shown(title, alignment);
+    FrameWidget& panel = shown.widget;
+    QStyleOptionGroupBox option;
+    option.initFrom(&panel);
+    option.text = title;
+    option.textAlignment = alignment;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    // Where the panel shows its own colour: the style's contents less 3 pixels, as for its title.
+    const QRect inside
+        = panel.style()
+              ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, &panel)
+              .adjusted(3, 3, -3, -3);
+    const QRect titleRect = titleCrossesBorder ? panel.style()->subControlRect(QStyle::CC_GroupBox,
+                                                     &option, QStyle::SC_GroupBoxLabel, &panel)
+                                               : QRect();
+    const QString difference
+        = firstDifference(grabbed(panel), groupBox(title, alignment), inside, titleRect);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
