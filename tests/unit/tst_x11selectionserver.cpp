@@ -19,13 +19,34 @@
 #include <memory>
 #include <poll.h>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 
 using namespace tavendro;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
+{
+    auto* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+    std::free(reply);
+    return result;
+}
+
+QByteArray atomName(xcb_connection_t* c, xcb_atom_t atom)
+{
+    auto* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+    QByteArray name;
+    if (reply)
+        name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    std::free(reply);
+    return name;
+}
 
 // What a requestor read: the bytes, the property's type, and how they came.
 struct Received {
@@ -177,25 +198,6 @@ private:
         }
     }
 
-    static xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
-    {
-        auto* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
-        std::free(reply);
-        return result;
-    }
-
-    static QByteArray atomName(xcb_connection_t* c, xcb_atom_t atom)
-    {
-        auto* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-        QByteArray name;
-        if (reply)
-            name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-        std::free(reply);
-        return name;
-    }
-
     QByteArray m_selection;
     QByteArray m_target;
     AfterFirstPart m_after;
@@ -205,6 +207,150 @@ private:
     WindowCall m_afterAll;
     std::function<void()> m_call;
     std::atomic<bool> m_called = false;
+};
+
+// Another X client owning CLIPBOARD that answers as told: for each target it offers, the type it
+// writes and the bytes, in one property or incrementally in parts when they are long; any other
+// target is refused. Its list of targets names a marker of its own, by which the toolkit's view of
+// the clipboard is seen to be this owner's. Serves on a thread of its own until destroyed.
+struct OwnerAnswer {
+    QByteArray target;
+    QByteArray type;
+    QByteArray bytes;
+};
+using OwnerAnswers = QList<OwnerAnswer>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(OwnerAnswer)
+
+namespace {
+
+class Owner {
+public:
+    explicit Owner(OwnerAnswers answers)
+        : m_answers(std::move(answers))
+        , m_c(xcb_connect(nullptr, nullptr))
+        , m_window(xcb_generate_id(m_c))
+    {
+        static int owners = 0;
+        m_marker = "TAVENDRO_TEST_OWNER_" + QByteArray::number(++owners);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_c, m_window, atom(m_c, "CLIPBOARD"), XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~Owner()
+    {
+        m_stop = true;
+        m_thread.join();
+        xcb_disconnect(m_c);
+    }
+    QString marker() const { return QString::fromLatin1(m_marker); }
+
+private:
+    static constexpr qsizetype kPart = 64 * 1024;
+
+    struct Sending {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        xcb_atom_t type;
+        QByteArray bytes;
+        qsizetype sent = 0;
+    };
+
+    void serve()
+    {
+        while (!m_stop) {
+            xcb_generic_event_t* event = xcb_poll_for_event(m_c);
+            if (!event) {
+                pollfd fd { xcb_get_file_descriptor(m_c), POLLIN, 0 };
+                poll(&fd, 1, 20);
+                continue;
+            }
+            const auto kind = event->response_type & ~0x80;
+            if (kind == XCB_SELECTION_REQUEST)
+                answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+            else if (kind == XCB_PROPERTY_NOTIFY)
+                sendNext(*reinterpret_cast<xcb_property_notify_event_t*>(event));
+            std::free(event);
+            xcb_flush(m_c);
+        }
+    }
+
+    void answer(const xcb_selection_request_event_t& request)
+    {
+        const xcb_atom_t property
+            = request.property == XCB_ATOM_NONE ? request.target : request.property;
+        const QByteArray target = atomName(m_c, request.target);
+        const auto given = std::find_if(m_answers.cbegin(), m_answers.cend(),
+            [&](const OwnerAnswer& a) { return a.target == target; });
+        if (target == "TARGETS") {
+            std::vector<xcb_atom_t> targets { request.target, atom(m_c, m_marker) };
+            for (const OwnerAnswer& a : m_answers)
+                targets.push_back(atom(m_c, a.target));
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                XCB_ATOM_ATOM, 32, std::uint32_t(targets.size()), targets.data());
+        } else if (given == m_answers.cend()) {
+            notify(request, XCB_ATOM_NONE);
+            return;
+        } else if (given->bytes.size() > kPart) {
+            const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_c, request.requestor, XCB_CW_EVENT_MASK, &events);
+            const auto size = std::uint32_t(given->bytes.size());
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                atom(m_c, "INCR"), 32, 1, &size);
+            m_sending.push_back(
+                { request.requestor, property, atom(m_c, given->type), given->bytes });
+        } else {
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request.requestor, property,
+                atom(m_c, given->type), 8, std::uint32_t(given->bytes.size()),
+                given->bytes.constData());
+        }
+        notify(request, property);
+    }
+
+    // The requestor took the last part: the next one, or an empty one at the end.
+    void sendNext(const xcb_property_notify_event_t& change)
+    {
+        const auto sending
+            = std::find_if(m_sending.begin(), m_sending.end(), [&](const Sending& s) {
+                  return s.requestor == change.window && s.property == change.atom;
+              });
+        if (sending == m_sending.end() || change.state != XCB_PROPERTY_DELETE)
+            return;
+        const QByteArray part = sending->bytes.mid(sending->sent, kPart);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, sending->requestor, sending->property,
+            sending->type, 8, std::uint32_t(part.size()), part.constData());
+        sending->sent += part.size();
+        if (part.isEmpty())
+            m_sending.erase(sending);
+    }
+
+    void notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
+    {
+        union {
+            xcb_selection_notify_event_t notice;
+            char bytes[32];
+        } event {};
+        event.notice.response_type = XCB_SELECTION_NOTIFY;
+        event.notice.time = request.time;
+        event.notice.requestor = request.requestor;
+        event.notice.selection = request.selection;
+        event.notice.target = request.target;
+        event.notice.property = property;
+        xcb_send_event(m_c, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, event.bytes);
+    }
+
+    OwnerAnswers m_answers;
+    xcb_connection_t* m_c;
+    xcb_window_t m_window;
+    QByteArray m_marker;
+    std::vector<Sending> m_sending;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
 };
 
 xcb_connection_t* programConnection()
@@ -396,6 +542,46 @@ private slots:
             QTRY_COMPARE(keys.presses, 2);
         }
         QCOMPARE(after, before);
+    }
+
+    // Another program's text pasted as its owner wrote it, whatever was asked for: STRING as
+    // Latin-1, UTF8_STRING as UTF-8; text in no form read is no text, never the wrong characters.
+    void readsTextAsItsOwnerWroteIt_data()
+    {
+        QTest::addColumn<OwnerAnswers>("answers");
+        QTest::addColumn<QString>("expected");
+        const QString accented = u"café naïve"_s;
+        const QByteArray latin1 = accented.toLatin1();
+        const QString longAccented = accented.repeated(30'000);
+        // Another character set, switched to by an escape: 汉字 in GB 2312.
+        const QByteArray switching = "\x1b$)A\xba\xba\xd7\xd6";
+        QTest::newRow("UTF-8") << OwnerAnswers {
+            { "UTF8_STRING", "UTF8_STRING", u"café 漢字"_s.toUtf8() }
+        } << u"café 漢字"_s;
+        QTest::newRow("UTF-8 asked for, STRING written")
+            << OwnerAnswers { { "UTF8_STRING", "STRING", latin1 } } << accented;
+        QTest::newRow("UTF-8 asked for, STRING written in parts")
+            << OwnerAnswers { { "UTF8_STRING", "STRING", longAccented.toLatin1() } }
+            << longAccented;
+        QTest::newRow("STRING only") << OwnerAnswers { { "STRING", "STRING", latin1 } } << accented;
+        QTest::newRow("TEXT only, as Qt writes it")
+            << OwnerAnswers { { "TEXT", "TEXT", latin1 } } << accented;
+        QTest::newRow("COMPOUND_TEXT of Latin-1")
+            << OwnerAnswers { { "UTF8_STRING", "COMPOUND_TEXT", latin1 } } << accented;
+        QTest::newRow("COMPOUND_TEXT switching sets, then STRING") << OwnerAnswers {
+            { "UTF8_STRING", "COMPOUND_TEXT", switching }, { "STRING", "STRING", latin1 }
+        } << accented;
+        QTest::newRow("COMPOUND_TEXT switching sets only")
+            << OwnerAnswers { { "UTF8_STRING", "COMPOUND_TEXT", switching } } << QString();
+    }
+    void readsTextAsItsOwnerWroteIt()
+    {
+        QFETCH(OwnerAnswers, answers);
+        QFETCH(QString, expected);
+        const Owner owner(answers);
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()
+            && QGuiApplication::clipboard()->mimeData()->formats().contains(owner.marker()));
+        QCOMPARE(clipboardText(QClipboard::Clipboard).toString(), expected);
     }
 
 private:

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace tavendro {
@@ -22,16 +23,32 @@ namespace {
 constexpr qsizetype kBlock = 4 * 1024 * 1024; // characters decoded into one piece
 constexpr int kPatienceMs = 5'000; // for each answer of the owner, as the toolkit's clipboard
 
+// How a transfer ended: with the text; refused by the owner; with bytes of a type not read here,
+// or not as one type throughout; or without an answer in time.
+enum class Outcome { Text, Refused, Unreadable, NoAnswer };
+
+// The atoms a transfer reads its text by.
+struct TextAtoms {
+    xcb_atom_t incremental;
+    xcb_atom_t utf8String;
+    xcb_atom_t text;
+    xcb_atom_t compoundText;
+};
+
 // One transfer, fed by the X events for its own window: a single property, or an incremental
-// transfer in chunks, each chunk deleted once read so that the owner sends the next.
+// transfer in chunks, each chunk deleted once read so that the owner sends the next. The text is
+// decoded as the property's type says it is written, whatever target was asked for: UTF-8 for
+// UTF8_STRING, Latin-1 for STRING (ICCCM), and for TEXT, which is what Qt's clipboard writes
+// there. COMPOUND_TEXT is Latin-1 until an escape or control sequence switches to another
+// character set; one that does is not read.
 class Transfer : public QAbstractNativeEventFilter {
 public:
     Transfer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-        xcb_atom_t incremental, QEventLoop& loop)
+        const TextAtoms& atoms, QEventLoop& loop)
         : m_connection(connection)
         , m_window(window)
         , m_property(property)
-        , m_incremental(incremental)
+        , m_atoms(atoms)
         , m_loop(loop)
     {
     }
@@ -47,9 +64,9 @@ public:
             if (notify->requestor != m_window)
                 return false;
             if (notify->property == XCB_ATOM_NONE)
-                finish(false);
+                finish(Outcome::Refused);
             else
-                readChunk(true);
+                readChunk();
             return true;
         }
         if (kind == XCB_PROPERTY_NOTIFY) {
@@ -59,7 +76,7 @@ public:
         return false;
     }
 
-    bool succeeded() const { return m_succeeded; }
+    Outcome outcome() const { return m_outcome; }
     TextBuffer text()
     {
         flush();
@@ -79,20 +96,18 @@ private:
             &std::free);
     }
 
-    void readChunk(bool)
+    void readChunk()
     {
         const Reply reply = take();
-        if (!reply || (reply->format != 8 && reply->type != m_incremental)) {
-            finish(false);
+        if (!reply || reply->type == XCB_ATOM_NONE) {
+            finish(Outcome::Refused);
             return;
         }
-        if (reply->type == m_incremental) {
+        if (reply->type == m_atoms.incremental) {
             pullChunks();
             return;
         }
-        decode(static_cast<const char*>(xcb_get_property_value(reply.get())),
-            xcb_get_property_value_length(reply.get()));
-        finish(true);
+        finish(decode(reply.get()) ? Outcome::Text : Outcome::Unreadable);
     }
 
     // An incremental transfer, chunk after chunk as fast as the owner writes them, without
@@ -108,27 +123,49 @@ private:
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
                 continue;
             }
-            const auto length = xcb_get_property_value_length(reply.get());
-            if (length == 0) {
-                finish(true);
+            if (xcb_get_property_value_length(reply.get()) == 0) {
+                finish(Outcome::Text);
                 return;
             }
-            decode(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+            if (!decode(reply.get())) {
+                finish(Outcome::Unreadable);
+                return;
+            }
             deadline.setRemainingTime(kPatienceMs);
         }
-        finish(false);
+        finish(Outcome::NoAnswer);
     }
 
-    void decode(const char* bytes, qsizetype length)
+    // Appends the text of one property; false when it is not text read here.
+    bool decode(xcb_get_property_reply_t* reply)
     {
-        const qsizetype room = m_decoder.requiredSpace(length);
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply));
+        const qsizetype length = xcb_get_property_value_length(reply);
+        if (reply->format != 8)
+            return false;
+        if (!m_decoder) {
+            if (reply->type == m_atoms.utf8String)
+                m_decoder.emplace(QStringDecoder::Utf8);
+            else if (reply->type == XCB_ATOM_STRING || reply->type == m_atoms.text
+                || reply->type == m_atoms.compoundText)
+                m_decoder.emplace(QStringDecoder::Latin1);
+            else
+                return false;
+            m_type = reply->type;
+        } else if (reply->type != m_type) {
+            return false;
+        }
+        const QByteArrayView view(bytes, length);
+        if (m_type == m_atoms.compoundText && (view.contains('\x1b') || view.contains('\x9b')))
+            return false;
+        const qsizetype room = m_decoder->requiredSpace(length);
         if (m_used + room > m_block.size()) {
             flush();
             m_block = QString(std::max(kBlock, room), Qt::Uninitialized);
         }
-        QChar* end
-            = m_decoder.appendToBuffer(m_block.data() + m_used, QByteArrayView(bytes, length));
+        QChar* end = m_decoder->appendToBuffer(m_block.data() + m_used, view);
         m_used = end - m_block.constData();
+        return true;
     }
 
     void flush()
@@ -142,19 +179,20 @@ private:
         m_used = 0;
     }
 
-    void finish(bool succeeded)
+    void finish(Outcome outcome)
     {
-        m_succeeded = succeeded;
+        m_outcome = outcome;
         m_loop.quit();
     }
 
     xcb_connection_t* m_connection;
     xcb_window_t m_window;
     xcb_atom_t m_property;
-    xcb_atom_t m_incremental;
+    TextAtoms m_atoms;
     QEventLoop& m_loop;
-    bool m_succeeded = false;
-    QStringDecoder m_decoder { QStringDecoder::Utf8 };
+    Outcome m_outcome = Outcome::NoAnswer;
+    std::optional<QStringDecoder> m_decoder;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
     QString m_block;
     qsizetype m_used = 0;
     TextBuffer m_text;
@@ -181,21 +219,38 @@ std::optional<TextBuffer> readX11Selection(QClipboard::Mode mode)
     const xcb_atom_t selection = mode == QClipboard::Clipboard ? x11Atom(connection, "CLIPBOARD")
                                                                : xcb_atom_t { XCB_ATOM_PRIMARY };
     const xcb_atom_t property = x11Atom(connection, "TAVENDRO_PASTE");
+    const TextAtoms atoms { x11Atom(connection, "INCR"), x11Atom(connection, "UTF8_STRING"),
+        x11Atom(connection, "TEXT"), x11Atom(connection, "COMPOUND_TEXT") };
     const xcb_window_t window = createWindow(connection);
-    QEventLoop loop;
-    Transfer transfer(connection, window, property, x11Atom(connection, "INCR"), loop);
-    QAbstractEventDispatcher::instance()->installNativeEventFilter(&transfer);
-    xcb_convert_selection(connection, window, selection, x11Atom(connection, "UTF8_STRING"),
-        property, XCB_CURRENT_TIME);
-    xcb_flush(connection);
-    QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QAbstractEventDispatcher::instance()->removeNativeEventFilter(&transfer);
+    // The text in each target the toolkit would ask for, in its order, until one is given as
+    // text read here. The toolkit decodes by the target it asked for, not the type the owner
+    // wrote, so it is asked only when every target was refused.
+    bool unreadable = false;
+    std::optional<TextBuffer> read;
+    for (const xcb_atom_t target :
+        { atoms.utf8String, xcb_atom_t { XCB_ATOM_STRING }, atoms.text }) {
+        QEventLoop loop;
+        Transfer transfer(connection, window, property, atoms, loop);
+        QAbstractEventDispatcher::instance()->installNativeEventFilter(&transfer);
+        xcb_convert_selection(connection, window, selection, target, property, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QAbstractEventDispatcher::instance()->removeNativeEventFilter(&transfer);
+        if (transfer.outcome() == Outcome::Text)
+            read = transfer.text();
+        unreadable = unreadable || transfer.outcome() == Outcome::Unreadable;
+        if (transfer.outcome() == Outcome::Text || transfer.outcome() == Outcome::NoAnswer)
+            break;
+        // What a refused or unread transfer left in the property is no answer to the next.
+        xcb_delete_property(connection, window, property);
+    }
     xcb_destroy_window(connection, window);
     xcb_flush(connection);
-    if (!transfer.succeeded())
-        return std::nullopt;
-    return transfer.text();
+    // Text in no form read here is no text, rather than bytes read as the wrong characters.
+    if (!read && unreadable)
+        return TextBuffer();
+    return read;
 }
 
 } // namespace tavendro
