@@ -38,6 +38,7 @@ cat <<EOF
 No display found: $(basename "$1") runs on the private X display $VNC_DISPLAY, served over VNC.
 The VNC server listens on 127.0.0.1 only (and [::1]), port $VNC_PORT: no other machine can reach it.
   Look at it:             xtigervncviewer -passwd $passwd_file localhost:$VNC_PORT
+                          (the viewer is in Debian's package tigervnc-viewer)
   From another machine:   ssh -L $VNC_PORT:localhost:$VNC_PORT $(hostname)
                           then copy $passwd_file there and run the same viewer command with the copy.
 The password is random and for this run only; its file is removed when this ends.

@@ -8,9 +8,12 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/exittrap.sh"
 
-for tool in Xvnc vncpasswd xauth mcookie xdpyinfo; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool is missing: scripts/deps.sh run installs it" >&2
+# Each tool with the Debian package that has it, for a user of the installed program too.
+for tool in Xvnc:tigervnc-standalone-server vncpasswd:tigervnc-tools xauth:xauth \
+    mcookie:util-linux xdpyinfo:x11-utils; do
+    command -v "${tool%%:*}" >/dev/null || {
+        echo "${tool%%:*} is missing: install Debian's package ${tool#*:} (in the source tree," \
+            "scripts/deps.sh run installs it)" >&2
         exit 1
     }
 done

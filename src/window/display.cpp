@@ -11,9 +11,10 @@ namespace tavendro {
 namespace {
 
 constexpr std::string_view kProgram = "tavendro: ";
-constexpr std::string_view kHeadless = "; to show the window without a display, run "
-                                       "scripts/run.sh from Tavendro's source folder with DISPLAY "
-                                       "unset";
+// tavendro-vnc is the installed package's headless start; scripts/run.sh does the same in a source
+// tree.
+constexpr std::string_view kHeadless = "; to show the window without a display, run tavendro-vnc "
+                                       "(scripts/run.sh in a source tree)";
 
 struct Attempt {
     bool answers;

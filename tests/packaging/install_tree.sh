@@ -22,6 +22,10 @@ desktop=$root/usr/share/applications/$id.desktop
 icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 [[ -x $root/usr/bin/tavendro ]] || fail "usr/bin/tavendro is not installed as an executable"
+[[ -x $root/usr/bin/tavendro-vnc ]] || fail "usr/bin/tavendro-vnc is not installed as an executable"
+for page in tavendro tavendro-vnc; do
+    [[ -f $root/usr/share/man/man1/$page.1.gz ]] || fail "the manual page of $page is not installed"
+done
 for file in "$desktop" "$icon" "$metainfo"; do
     [[ -f $file ]] || fail "${file#"$root"/} is not installed"
 done
@@ -65,6 +69,22 @@ if bad:
     print("wrong:", ", ".join(bad))
 sys.exit(1 if bad else 0)
 PYTHON
+
+# tavendro-vnc starts the installed headless script on the installed program, and that script
+# finds the pieces it sources beside it.
+libexec=/usr/libexec/tavendro
+# With no display it must reach the VNC start: a missing tool is named there, before anything runs.
+mkdir "$scratch/no-vnc"
+ln -s "$(command -v bash)" "$scratch/no-vnc/bash"
+for tool in dirname readlink; do ln -s "$(command -v "$tool")" "$scratch/no-vnc/$tool"; done
+vnc_says=$(env -i PATH="$scratch/no-vnc" /bin/sh "$root/usr/bin/tavendro-vnc" 2>&1) &&
+    fail "tavendro-vnc succeeded with no VNC server"
+grep -q "Xvnc is missing: install Debian's package tigervnc-standalone-server" <<<"$vnc_says" ||
+    fail "tavendro-vnc did not reach the installed headless start: $vnc_says"
+for piece in headless.sh harness/xvnc.sh harness/exittrap.sh; do
+    [[ -f $root$libexec/$piece ]] || fail "$libexec/$piece is not installed"
+done
+[[ -x $root$libexec/headless.sh ]] || fail "$libexec/headless.sh is not executable"
 
 ((failures == 0)) || exit 1
 echo "installed tree and metadata are valid"

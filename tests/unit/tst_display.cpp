@@ -15,9 +15,8 @@ using tavendro::DisplayProbes;
 
 namespace {
 
-const QString kHeadless = QStringLiteral("; to show the window without a display, run "
-                                         "scripts/run.sh from Tavendro's source folder with "
-                                         "DISPLAY unset");
+const QString kHeadless = QStringLiteral(
+    "; to show the window without a display, run tavendro-vnc (scripts/run.sh in a source tree)");
 
 // Probes that answer for the listed Wayland socket paths and X display names only.
 DisplayProbes answeringOnly(const QStringList& sockets, const QStringList& displays)

@@ -12,7 +12,7 @@ dead=$((RANDOM % 400 + 500))
 while [[ -e /tmp/.X$dead-lock || -e /tmp/.X11-unix/X$dead ]]; do dead=$((dead + 1)); done
 dead=:$dead
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$XVFB_DIR/wayland-gone"
-headless="; to show the window without a display, run scripts/run.sh from Tavendro's source folder with DISPLAY unset"
+headless="; to show the window without a display, run tavendro-vnc (scripts/run.sh in a source tree)"
 
 failures=0
 fail() {
