@@ -179,6 +179,44 @@ private slots:
             }
         }
     }
+    // Each encoding's size of a text is counted once for all its copies, and a text changed
+    // afterwards, in place or in a copy, is counted again, to its new size.
+    void sizeIsCountedOncePerText_data()
+    {
+        QTest::addColumn<bool>("shared"); // a copy holds the text when it is edited
+        QTest::addColumn<bool>("typed"); // a small edit, which goes into the pieces in place
+        QTest::newRow("typed into a text of its own") << false << true;
+        QTest::newRow("typed into a shared text") << true << true;
+        QTest::newRow("pasted into a text of its own") << false << false;
+    }
+    void sizeIsCountedOncePerText()
+    {
+        QFETCH(bool, shared);
+        QFETCH(bool, typed);
+        const QString text = test::mixedFiller(100'000);
+        TextBuffer buffer(text);
+        const qsizetype before = TextEncoder::charactersCounted();
+        for (const auto encoding : { TextEncoder::Encoding::Utf8, TextEncoder::Encoding::Latin1 }) {
+            const qsizetype expected = encoding == TextEncoder::Encoding::Utf8
+                ? text.toUtf8().size()
+                : text.toLatin1().size();
+            const TextBuffer copy = buffer;
+            QCOMPARE(TextEncoder(buffer, encoding).size(), expected);
+            QCOMPARE(TextEncoder(copy, encoding).size(), expected);
+            QCOMPARE(TextEncoder(buffer, encoding).size(), expected);
+        }
+        QCOMPARE(TextEncoder::charactersCounted() - before, 2 * text.size());
+
+        const TextBuffer copy = shared ? buffer : TextBuffer();
+        const QString inserted = typed ? QStringLiteral("é") : test::mixedFiller(1000);
+        buffer.replace(text.size() / 2, text.size() / 2, inserted);
+        const QString edited = text.left(text.size() / 2) + inserted + text.mid(text.size() / 2);
+        QCOMPARE(TextEncoder(buffer, TextEncoder::Encoding::Utf8).size(), edited.toUtf8().size());
+        QCOMPARE(TextEncoder::charactersCounted() - before, 2 * text.size() + edited.size());
+        if (shared)
+            QCOMPARE(TextEncoder(copy, TextEncoder::Encoding::Utf8).size(), text.toUtf8().size());
+        QCOMPARE(TextEncoder::charactersCounted() - before, 2 * text.size() + edited.size());
+    }
 };
 
 QTEST_APPLESS_MAIN(TextBufferTest)

@@ -467,6 +467,38 @@ private slots:
         QVERIFY(received.bytes == expected.bytes);
         if (received.incremental)
             QVERIFY2(received.largestPart <= 1024 * 1024, QByteArray::number(received.largestPart));
+        // STRING is Latin-1, with '?' for what it cannot hold.
+        if (target == "STRING")
+            QVERIFY(received.bytes == text.toLatin1());
+    }
+
+    // A text target not written here is refused, not sent in another encoding, nor as nothing.
+    void refusesCompoundText_data()
+    {
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("long") << true;
+        QTest::newRow("short") << false;
+    }
+    void refusesCompoundText()
+    {
+        QFETCH(bool, isLong);
+        offerText(TextBuffer(isLong ? m_long : test::mixedFiller(1000)), QClipboard::Clipboard);
+        const Received received = Requestor("CLIPBOARD", "COMPOUND_TEXT").run();
+        QVERIFY(!received.answered);
+        QVERIFY(!received.incremental);
+    }
+
+    // However many programs ask for the same text, its size is counted once.
+    void countsTheSizeOncePerText()
+    {
+        offerText(TextBuffer(m_long), QClipboard::Clipboard);
+        const qsizetype before = TextEncoder::charactersCounted();
+        for (int requestor = 0; requestor < 3; ++requestor) {
+            const Received received = Requestor("CLIPBOARD", "UTF8_STRING").run();
+            QVERIFY(received.answered);
+            QCOMPARE(received.announced, m_long.toUtf8().size());
+        }
+        QCOMPARE(TextEncoder::charactersCounted() - before, m_long.size());
     }
 
     // A requestor that goes after the first part leaves the next one served in full.

@@ -13,6 +13,7 @@ constexpr qsizetype kChunkSize = 16 * 1024;
 constexpr qsizetype kCompareBlock = 4096;
 
 std::atomic<qsizetype> g_copied = 0;
+std::atomic<qsizetype> g_counted = 0;
 
 } // namespace
 
@@ -182,6 +183,7 @@ qsizetype TextBuffer::splitAt(qsizetype position)
 void TextBuffer::splice(qsizetype from, qsizetype to, Pieces inserted)
 {
     detach();
+    m_pieces->uncount();
     from = std::clamp<qsizetype>(from, 0, m_size);
     to = std::clamp<qsizetype>(to, from, m_size);
     const qsizetype first = splitAt(from);
@@ -265,8 +267,22 @@ TextEncoder::TextEncoder(TextBuffer text, Encoding encoding)
 
 qsizetype TextEncoder::size() const
 {
-    qsizetype position = 0;
-    return measure(position, std::numeric_limits<qsizetype>::max());
+    if (!m_text.m_pieces)
+        return 0;
+    std::atomic<qsizetype>& counted = m_text.m_pieces->encodedSize[int(m_encoding)];
+    qsizetype size = counted.load(std::memory_order_relaxed);
+    if (size < 0) {
+        qsizetype position = 0;
+        size = measure(position, std::numeric_limits<qsizetype>::max());
+        counted.store(size, std::memory_order_relaxed);
+        g_counted += m_text.size();
+    }
+    return size;
+}
+
+qsizetype TextEncoder::charactersCounted()
+{
+    return g_counted;
 }
 
 QByteArray TextEncoder::next(qsizetype maxBytes)

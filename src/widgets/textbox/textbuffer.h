@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -55,7 +56,27 @@ private:
         qsizetype length = 0;
         qsizetype start = 0; // in the text
     };
-    using Pieces = std::vector<Piece>;
+    // The pieces of a text, with the bytes each encoding of them was counted to (-1 until it
+    // is), so that every copy of one snapshot counts it once. A copy of the pieces starts
+    // uncounted, and so do pieces changed in place.
+    struct Pieces : std::vector<Piece> {
+        Pieces() = default;
+        Pieces(const Pieces& other)
+            : std::vector<Piece>(other)
+        {
+        }
+        Pieces(Pieces&& other) noexcept
+            : std::vector<Piece>(std::move(other))
+        {
+        }
+        Pieces& operator=(const Pieces&) = delete;
+        void uncount()
+        {
+            for (std::atomic<qsizetype>& size : encodedSize)
+                size.store(-1, std::memory_order_relaxed);
+        }
+        mutable std::atomic<qsizetype> encodedSize[2] = { -1, -1 };
+    };
 
     qsizetype pieceAt(qsizetype position) const;
     qsizetype splitAt(qsizetype position);
@@ -82,8 +103,11 @@ public:
 
     TextEncoder(TextBuffer text, Encoding encoding);
 
-    // All the parts together, counted without encoding.
+    // All the parts together, counted without encoding, once for every copy of the same text.
     qsizetype size() const;
+    // Characters passed over to count whole texts since the program started: what size()
+    // costs, for the tests that keep it to once a text.
+    static qsizetype charactersCounted();
     bool atEnd() const { return m_position == m_text.size(); }
     // The next part: at most maxBytes bytes (at least 4, the longest character), empty at the end.
     QByteArray next(qsizetype maxBytes);

@@ -42,7 +42,9 @@ constexpr std::uint32_t kWatchedEvents
 //   before this one copied, only gets the newer text;
 // - a requestor whose window goes away ends its transfer at once, not after 5 s;
 // - the requestor's window keeps the events this client selected there: Qt replaces them with its
-//   own and clears them after, which takes the keyboard from a window of ours named as requestor.
+//   own and clears them after, which takes the keyboard from a window of ours named as requestor;
+// - COMPOUND_TEXT of our text, long or short, is refused, where Qt answers that it wrote the
+//   property and writes nothing.
 // Targets asked for together (MULTIPLE) stay Qt's, which encodes each text target whole.
 class SelectionServer final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -53,6 +55,7 @@ public:
         , m_utf8String(x11Atom(connection, "UTF8_STRING"))
         , m_textPlain(x11Atom(connection, "text/plain"))
         , m_text(x11Atom(connection, "TEXT"))
+        , m_compoundText(x11Atom(connection, "COMPOUND_TEXT"))
         // Qt 6.4's QXcbClipboard sends anything longer than one ChangeProperty request can
         // carry (its m_increment) incrementally, and the rest in one property.
         , m_oneProperty(qsizetype(xcb_get_maximum_request_length(connection)) * 4 - 24)
@@ -116,7 +119,8 @@ private:
         if (QCoreApplication::closingDown())
             return false;
         const std::optional<TextEncoder::Encoding> encoding = encodingFor(request.target);
-        if (!encoding)
+        const bool compound = request.target == m_compoundText;
+        if (!encoding && !compound)
             return false;
         QClipboard::Mode mode = QClipboard::Clipboard;
         if (request.selection == XCB_ATOM_PRIMARY)
@@ -126,6 +130,11 @@ private:
         // The toolkit gives our own data only while it owns the selection.
         const auto* ours
             = qobject_cast<const TextMimeData*>(QGuiApplication::clipboard()->mimeData(mode));
+        if (ours && compound) {
+            notify(request, XCB_ATOM_NONE);
+            xcb_flush(m_connection);
+            return true;
+        }
         if (!ours || ours->buffer().size() * 3 <= m_oneProperty)
             return false;
         TextEncoder encoder(ours->buffer(), *encoding);
@@ -286,6 +295,7 @@ private:
     xcb_atom_t m_utf8String;
     xcb_atom_t m_textPlain;
     xcb_atom_t m_text;
+    xcb_atom_t m_compoundText;
     qsizetype m_oneProperty;
     std::uint32_t m_idBase;
     std::uint32_t m_idMask;
