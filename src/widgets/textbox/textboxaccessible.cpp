@@ -164,11 +164,10 @@ QAccessibleInterface* createTextBoxAccessible(const QString& className, QObject*
 
 void installTextBoxAccessibility()
 {
-    static const bool installed = [] {
+    [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(createTextBoxAccessible);
         return true;
     }();
-    Q_UNUSED(installed);
 }
 
 } // namespace tavendro
