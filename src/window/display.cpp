@@ -21,6 +21,22 @@ struct Attempt {
     std::string display; // as the user would name it, for the message
 };
 
+std::string duration(std::chrono::milliseconds time)
+{
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count()) + " ms";
+}
+
+Attempt outcome(ProbeResult result, std::string display, const DisplayProbes& probes)
+{
+    if (result == ProbeResult::silent) {
+        display += " (it took the connection but did not answer within " + duration(probes.deadline)
+            + ')';
+    }
+    return { result == ProbeResult::answers, std::move(display) };
+}
+
 // Where libwayland-client looks for the compositor: an absolute name as it is, a relative one in
 // the runtime directory.
 std::string waylandSocketPath(const DisplayEnvironment& environment)
@@ -41,15 +57,18 @@ Attempt tryWayland(const DisplayEnvironment& environment, const DisplayProbes& p
     const std::string name
         = environment.waylandDisplay.empty() ? "wayland-0" : environment.waylandDisplay;
     const std::string path = waylandSocketPath(environment);
-    return { !path.empty() && probes.wayland(path), "the Wayland display \"" + name + '"' };
+    const std::string display = "the Wayland display \"" + name + '"';
+    if (path.empty())
+        return { false, display };
+    return outcome(probes.wayland(path), display, probes);
 }
 
 Attempt tryX11(const DisplayEnvironment& environment, const DisplayProbes& probes)
 {
     if (environment.x11Display.empty())
         return { false, "the X display (DISPLAY is not set)" };
-    return { probes.x11(environment.x11Display),
-        "the X display \"" + environment.x11Display + '"' };
+    return outcome(probes.x11(environment.x11Display),
+        "the X display \"" + environment.x11Display + '"', probes);
 }
 
 std::string cannotOpen(const std::vector<std::string>& tried)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -17,12 +18,24 @@ struct DisplayEnvironment {
     static DisplayEnvironment fromProcess();
 };
 
+enum class ProbeResult {
+    answers,
+    unreachable, // nothing there, refused, or the server turned us away
+    silent, // took the connection and said nothing before the deadline
+};
+
+// How long a display that took the connection may take to answer. A stale ssh forward or a
+// stopped server takes it and never answers, and Qt would wait for it for ever.
+inline constexpr std::chrono::milliseconds kProbeDeadline { 5000 };
+
 // Whether a display answers a connection: a Wayland socket by its path, an X display by its name.
 struct DisplayProbes {
-    std::function<bool(const std::string& socketPath)> wayland;
-    std::function<bool(const std::string& display)> x11;
+    std::function<ProbeResult(const std::string& socketPath)> wayland;
+    std::function<ProbeResult(const std::string& display)> x11;
+    std::chrono::milliseconds deadline = kProbeDeadline; // what the message names for a silent one
 
-    static DisplayProbes system();
+    // The real connections, each given up after the deadline; the tests shorten it.
+    static DisplayProbes system(std::chrono::milliseconds deadline = kProbeDeadline);
 };
 
 struct DisplayChoice {

@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The real connections behind DisplayProbes, each opened and closed at once.
+// The real connections behind DisplayProbes, each opened and closed at once, and given up when
+// the display takes the connection but does not answer in time.
 #include "window/display.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -12,25 +20,58 @@ namespace tavendro {
 
 namespace {
 
-bool waylandAnswers(const std::string& socketPath)
+using Clock = std::chrono::steady_clock;
+
+// Whether fd has something to read (or has been closed) before the deadline.
+bool readableBefore(int fd, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left
+            = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd wait { fd, POLLIN, 0 };
+        const int ready = poll(&wait, 1, static_cast<int>(std::max<decltype(left)>(left, 0)));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// A connection alone proves nothing: a stopped compositor's socket still takes one. The probe
+// asks for a round trip (wl_display.sync, a new wl_callback as object 2) and waits for the
+// compositor's first reply, which is that callback's done event.
+ProbeResult waylandAnswers(const std::string& socketPath, std::chrono::milliseconds deadline)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof address.sun_path)
-        return false;
+        return ProbeResult::unreachable;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    const bool connected
-        = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        return ProbeResult::unreachable;
+    const auto until = Clock::now() + deadline;
+    ProbeResult result = ProbeResult::unreachable;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        // A full backlog: the compositor is there but takes no one in.
+        if (errno == EAGAIN)
+            result = ProbeResult::silent;
+    } else {
+        constexpr std::uint32_t kDisplay = 1, kSync = 0, kCallback = 2, kSize = 12;
+        const std::uint32_t sync[] = { kDisplay, kSize << 16 | kSync, kCallback };
+        if (send(fd, sync, sizeof sync, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof sync)) {
+            char reply[kSize];
+            if (!readableBefore(fd, until))
+                result = ProbeResult::silent;
+            else if (recv(fd, reply, sizeof reply, 0) > 0)
+                result = ProbeResult::answers;
+        }
+    }
     close(fd);
-    return connected;
+    return result;
 }
 
-// A full X handshake, so a server that refuses our credentials counts as not answering, as it
-// would for Qt.
-bool x11Answers(const std::string& display)
+bool handshakeSucceeds(const std::string& display)
 {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     const bool answers = xcb_connection_has_error(connection) == 0;
@@ -38,11 +79,49 @@ bool x11Answers(const std::string& display)
     return answers;
 }
 
+// A full X handshake, so a server that refuses our credentials counts as not answering, as it
+// would for Qt. libxcb waits for the server's reply without a limit, so the handshake runs in a
+// child, which is killed and reaped when the deadline passes.
+ProbeResult x11Answers(const std::string& display, std::chrono::milliseconds deadline)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return handshakeSucceeds(display) ? ProbeResult::answers : ProbeResult::unreachable;
+    const auto until = Clock::now() + deadline;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return handshakeSucceeds(display) ? ProbeResult::answers : ProbeResult::unreachable;
+    }
+    if (child == 0) {
+        close(report[0]);
+        const char answer = handshakeSucceeds(display) ? 'y' : 'n';
+        _exit(write(report[1], &answer, 1) == 1 ? 0 : 1);
+    }
+    close(report[1]);
+    ProbeResult result = ProbeResult::silent;
+    if (readableBefore(report[0], until)) {
+        char answer = 'n';
+        result = read(report[0], &answer, 1) == 1 && answer == 'y' ? ProbeResult::answers
+                                                                   : ProbeResult::unreachable;
+    } else {
+        kill(child, SIGKILL);
+    }
+    close(report[0]);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
+    return result;
+}
+
 } // namespace
 
-DisplayProbes DisplayProbes::system()
+DisplayProbes DisplayProbes::system(std::chrono::milliseconds deadline)
 {
-    return { waylandAnswers, x11Answers };
+    return {
+        [deadline](const std::string& socketPath) { return waylandAnswers(socketPath, deadline); },
+        [deadline](const std::string& display) { return x11Answers(display, deadline); },
+        deadline,
+    };
 }
 
 } // namespace tavendro

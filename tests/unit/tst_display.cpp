@@ -3,45 +3,99 @@
 #include "window/display.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+using namespace std::chrono_literals;
 using tavendro::DisplayEnvironment;
 using tavendro::DisplayProbes;
+using tavendro::ProbeResult;
+
+Q_DECLARE_METATYPE(ProbeResult)
 
 namespace {
 
 const QString kHeadless = QStringLiteral(
     "; to show the window without a display, run tavendro-vnc (scripts/run.sh in a source tree)");
 
-// Probes that answer for the listed Wayland socket paths and X display names only.
-DisplayProbes answeringOnly(const QStringList& sockets, const QStringList& displays)
+// Probes that answer for the listed Wayland socket paths and X display names, take the
+// connection and say nothing for the silent ones, and find nothing anywhere else.
+DisplayProbes answeringOnly(const QStringList& sockets, const QStringList& displays,
+    const QStringList& silent = {}, std::chrono::milliseconds deadline = tavendro::kProbeDeadline)
 {
-    return {
-        [sockets](
-            const std::string& path) { return sockets.contains(QString::fromStdString(path)); },
-        [displays](
-            const std::string& name) { return displays.contains(QString::fromStdString(name)); },
+    const auto probe = [silent](const QStringList& answering) {
+        return [answering, silent](const std::string& name) {
+            const QString key = QString::fromStdString(name);
+            if (silent.contains(key))
+                return ProbeResult::silent;
+            return answering.contains(key) ? ProbeResult::answers : ProbeResult::unreachable;
+        };
     };
+    return { probe(sockets), probe(displays), deadline };
 }
 
-// A Unix socket bound to path, listening or not; -1 when it cannot be made.
+// A Unix socket bound to path (a leading '@' names an abstract one), listening or not; -1 when
+// it cannot be made.
 int boundSocket(const std::string& path, bool listening)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+    socklen_t size = sizeof address;
+    if (path.starts_with('@')) {
+        address.sun_path[0] = '\0';
+        size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0
         || (listening && listen(fd, 1) != 0)) {
         close(fd);
         return -1;
     }
     return fd;
+}
+
+// An X display of our own that takes connections and never answers, as a stale ssh forward or
+// a stopped server does: the abstract socket libxcb tries first for ":N". Sets display.
+int silentXServer(std::string& display)
+{
+    for (int number = 5900 + static_cast<int>(getpid() % 1000); number < 7000; ++number) {
+        const int fd = boundSocket("@/tmp/.X11-unix/X" + std::to_string(number), true);
+        if (fd >= 0) {
+            display = ':' + std::to_string(number);
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// A compositor that takes one client and answers its first request, as a live one answers
+// wl_display.sync with the callback's done event.
+void answerOneClient(int server)
+{
+    const int client = accept(server, nullptr, nullptr);
+    if (client < 0)
+        return;
+    char request[12];
+    if (recv(client, request, sizeof request, MSG_WAITALL) == sizeof request) {
+        const std::uint32_t done[] = { 2, 12u << 16, 1 };
+        (void)send(client, done, sizeof done, MSG_NOSIGNAL);
+    }
+    close(client);
+}
+
+bool hasChildren()
+{
+    return !(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
 }
 
 } // namespace
@@ -52,7 +106,11 @@ class DisplayTest : public QObject {
 private slots:
     void choosesAnAnsweringDisplay_data();
     void choosesAnAnsweringDisplay();
+    void namesADisplayThatDoesNotAnswer_data();
+    void namesADisplayThatDoesNotAnswer();
+    void probesRealSockets_data();
     void probesRealSockets();
+    void theProgramGivesUpOnASilentDisplay();
 };
 
 void DisplayTest::choosesAnAnsweringDisplay_data()
@@ -179,32 +237,150 @@ void DisplayTest::choosesAnAnsweringDisplay()
     QCOMPARE(QString::fromStdString(choice.problem), problem);
 }
 
-// The real probes: a listening socket answers; a socket file nobody listens on does not, as after
-// a compositor crashed; nor does an X display nobody serves.
+void DisplayTest::namesADisplayThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("x11Display");
+    QTest::addColumn<QStringList>("silent");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("problem");
+
+    const QString socket1 = QStringLiteral("/run/user/1000/wayland-1");
+    QTest::newRow("an X display that takes the connection and says nothing")
+        << "" << "" << "localhost:10.0" << QStringList { "localhost:10.0" } << 5000 << ""
+        << "tavendro: cannot open the X display \"localhost:10.0\" (it took the connection but "
+           "did not answer within 5 s)"
+            + kHeadless;
+    QTest::newRow("a silent compositor falls back to an X server that answers")
+        << "" << "wayland-1" << ":0" << QStringList { socket1 } << 5000 << "xcb" << "";
+    QTest::newRow("a silent compositor and an X display that is gone")
+        << "" << "wayland-1" << ":55" << QStringList { socket1 } << 5000 << ""
+        << "tavendro: cannot open the Wayland display \"wayland-1\" (it took the connection but "
+           "did not answer within 5 s) or the X display \":55\""
+            + kHeadless;
+    QTest::newRow("QT_QPA_PLATFORM=xcb on a silent display, with a shorter deadline")
+        << "xcb" << "" << ":0" << QStringList { ":0" } << 250 << ""
+        << "tavendro: cannot open the X display \":0\" (it took the connection but did not "
+           "answer within 250 ms)"
+            + kHeadless;
+}
+
+void DisplayTest::namesADisplayThatDoesNotAnswer()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, x11Display);
+    QFETCH(QStringList, silent);
+    QFETCH(int, deadline);
+    QFETCH(QString, chosen);
+    QFETCH(QString, problem);
+
+    const DisplayEnvironment environment { platform.toStdString(), waylandDisplay.toStdString(), {},
+        "/run/user/1000", x11Display.toStdString() };
+    const auto choice = tavendro::chooseDisplay(environment,
+        answeringOnly({}, { QStringLiteral(":0") }, silent, std::chrono::milliseconds(deadline)));
+
+    QCOMPARE(QString::fromStdString(choice.platform), chosen);
+    QCOMPARE(QString::fromStdString(choice.problem), problem);
+}
+
+void DisplayTest::probesRealSockets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<ProbeResult>("expected");
+
+    QTest::newRow("no Wayland socket") << "wayland" << "none" << ProbeResult::unreachable;
+    QTest::newRow("a Wayland socket file nobody listens on, as after a crash")
+        << "wayland" << "stale" << ProbeResult::unreachable;
+    QTest::newRow("a compositor that answers") << "wayland" << "answers" << ProbeResult::answers;
+    QTest::newRow("a compositor that takes the connection and never answers")
+        << "wayland" << "silent" << ProbeResult::silent;
+    QTest::newRow("an X display nobody serves") << "x11" << "none" << ProbeResult::unreachable;
+    QTest::newRow("an X display that takes the connection and never answers")
+        << "x11" << "silent" << ProbeResult::silent;
+    QTest::newRow("DISPLAY naming a socket that never answers by its path")
+        << "x11" << "path" << ProbeResult::silent;
+}
+
+// The real probes against real sockets, a silent one given up after a short deadline with no
+// process of the probe's left behind. Without the deadline the silent rows never return.
 void DisplayTest::probesRealSockets()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, server);
+    QFETCH(ProbeResult, expected);
+
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    const DisplayProbes probes = DisplayProbes::system();
-    const std::string listening = directory.filePath(QStringLiteral("listening")).toStdString();
-    const std::string stale = directory.filePath(QStringLiteral("stale")).toStdString();
-    QVERIFY(!probes.wayland(listening));
+    const DisplayProbes probes = DisplayProbes::system(300ms);
+    std::string name = directory.filePath(QStringLiteral("X0")).toStdString();
+    int fd = -1;
+    std::thread compositor;
+    if (kind == u"x11" && server == u"none") {
+        int unserved = 59000;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unserved)))
+            --unserved;
+        name = ':' + std::to_string(unserved);
+    } else if (kind == u"x11" && server == u"silent") {
+        fd = silentXServer(name);
+    } else if (server == u"path") {
+        // libxcb takes a socket's path for DISPLAY from 1.16 on.
+        char* host = nullptr;
+        int number = 0;
+        if (!xcb_parse_display(name.c_str(), &host, &number, nullptr))
+            QSKIP("this libxcb takes no socket path for DISPLAY");
+        std::free(host);
+        fd = boundSocket(name, true);
+    } else if (server != u"none") {
+        fd = boundSocket(name, server != u"stale");
+        if (server == u"stale") {
+            close(fd);
+            QVERIFY(QFileInfo::exists(QString::fromStdString(name)));
+        } else if (server == u"answers") {
+            compositor = std::thread(answerOneClient, fd);
+        }
+    }
+    QVERIFY(server == u"none" || server == u"stale" || fd >= 0);
 
-    const int server = boundSocket(listening, true);
+    const ProbeResult result = kind == u"x11" ? probes.x11(name) : probes.wayland(name);
+    if (compositor.joinable())
+        compositor.join();
+    if (fd >= 0 && server != u"stale")
+        close(fd);
+    QCOMPARE(result, expected);
+    QVERIFY(!hasChildren());
+}
+
+// The program itself, on a display that never answers: one line naming it and status 1, after
+// the real deadline, rather than a window that never comes.
+void DisplayTest::theProgramGivesUpOnASilentDisplay()
+{
+    std::string display;
+    const int server = silentXServer(display);
     QVERIFY(server >= 0);
-    QVERIFY(probes.wayland(listening));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : { "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVENDRO_PROGRAM), {});
+    const bool finished = program.waitForFinished(30000);
+    if (!finished) {
+        program.kill();
+        program.waitForFinished();
+    }
     close(server);
-
-    const int gone = boundSocket(stale, false);
-    QVERIFY(gone >= 0);
-    close(gone);
-    QVERIFY(QFileInfo::exists(QString::fromStdString(stale)));
-    QVERIFY(!probes.wayland(stale));
-
-    int unserved = 59000;
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unserved)))
-        --unserved;
-    QVERIFY(!probes.x11(":" + std::to_string(unserved)));
+    QVERIFY2(finished, "the program still waits for the display after 30 s");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+        "tavendro: cannot open the X display \"" + QString::fromStdString(display)
+            + "\" (it took the connection but did not answer within 5 s)" + kHeadless + '\n');
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(DisplayTest)
