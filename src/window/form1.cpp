@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/form1.h"
 
+#include "widgets/colourscheme.h"
 #include "widgets/frametimer.h"
 #include "widgets/framewidget.h"
 #include "widgets/labelwidget.h"
@@ -30,6 +31,7 @@ Form1::Form1(RandomSequence::Generator generator)
     , Check1(control<QCheckBox>(*m_window, "Check1"))
     , Timer1(control<FrameTimer>(*m_window, "Timer1"))
 {
+    followColourScheme();
     connectEvents();
     formDefinition().load(*this);
 }

@@ -13,7 +13,8 @@ namespace tavendro {
 
 // The form object the event handlers work on: the window's own variables, its random sequence and
 // the controls the handlers use. Building it builds the window from the layout table, connects
-// each control's events to its handlers and raises Load; showing the window is the caller's.
+// each control's events to its handlers and raises Load; showing the window is the caller's. The
+// application's palette follows the desktop's colour scheme from then on.
 class Form1 {
     std::unique_ptr<QWidget> m_window; // built first: the controls below refer into it
 

@@ -14,12 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
 using namespace tavendro;
 using namespace tavendro::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,6 +61,8 @@ private slots:
     void colourValueShowsAsItsColour();
     void everyControlFollowsAThemeChange_data();
     void everyControlFollowsAThemeChange();
+    void followsTheDesktopColourScheme_data();
+    void followsTheDesktopColourScheme();
 };
 
 void WindowTest::startUpState()
@@ -366,6 +370,139 @@ void WindowTest::everyControlFollowsAThemeChange()
     QCoreApplication::sendPostedEvents();
     for (const char* name : kDrawnControls)
         QVERIFY2(afterChange.value(name) == madeThatWay.value(name), name);
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+Q_DECLARE_METATYPE(QList<Qt::ColorScheme>)
+
+namespace {
+
+const QColor kTyped(200, 30, 90);
+
+// A shown form with a background typed into the colour boxes and applied with the button.
+std::unique_ptr<Form1> shownFormWithTypedColour()
+{
+    auto form = shownForm();
+    form->Text1.setText(QString::number(kTyped.red()));
+    form->Text2.setText(QString::number(kTyped.green()));
+    form->Text3.setText(QString::number(kTyped.blue()));
+    control<QPushButton>(form->window(), "Command1").click();
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// The desktop switching scheme as Qt reports it: the signal, then the queued slot, then the
+// palette change that the slot posts to the window.
+void switchScheme(Qt::ColorScheme scheme)
+{
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    hints.colorSchemeChanged(scheme);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+QColor centre(const QImage& image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// The share of an image's pixels near a colour.
+double shareOf(const QImage& image, const QColor& colour)
+{
+    qsizetype near = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            near += nearColour(image.pixelColor(x, y), colour) ? 1 : 0;
+    }
+    return double(near) / (qsizetype(image.width()) * image.height());
+}
+
+} // namespace
+#endif
+
+void WindowTest::followsTheDesktopColourScheme_data()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QTest::addColumn<QList<Qt::ColorScheme>>("switches");
+    QTest::addColumn<bool>("themeHasDark"); // the platform theme has a dark palette of its own
+    QTest::addColumn<bool>("endsDark");
+
+    using enum Qt::ColorScheme;
+    QTest::newRow("to dark") << QList { Dark } << false << true;
+    QTest::newRow("to dark and back to light") << QList { Dark, Light } << false << false;
+    QTest::newRow("to dark and to a scheme the desktop no longer names")
+        << QList { Dark, Unknown } << false << false;
+    QTest::newRow("to dark twice") << QList { Dark, Dark } << false << true;
+    QTest::newRow("to dark where the theme gives its own dark palette")
+        << QList { Dark } << true << true;
+#endif
+}
+
+// A switch of the desktop's scheme while the program runs repaints every control in the style's
+// palette for the new scheme, as a start in that scheme would draw it, and leaves the typed
+// background of the panel and the banner as it was.
+void WindowTest::followsTheDesktopColourScheme()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    QSKIP("Qt before 6.5 reports no colour scheme (QStyleHints::colorScheme is new in 6.5): "
+          "there is no switch to follow");
+#else
+    QFETCH(QList<Qt::ColorScheme>, switches);
+    QFETCH(bool, themeHasDark);
+    QFETCH(bool, endsDark);
+
+    const QPalette startPalette = QApplication::palette();
+    QPalette themeDark(QColor(40, 40, 44));
+    themeDark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    themeDark.setColor(QPalette::Text, QColor(230, 230, 230));
+    themeDark.setColor(QPalette::Base, QColor(20, 20, 22));
+
+    auto form = shownFormWithTypedColour();
+    const QHash<QString, QImage> light = drawnControls(*form);
+    if (themeHasDark) {
+        QApplication::setPalette(themeDark);
+        QCoreApplication::sendPostedEvents();
+    }
+    for (const Qt::ColorScheme scheme : switches)
+        switchScheme(scheme);
+    const QPalette palette = QApplication::palette();
+    const QHash<QString, QImage> after = drawnControls(*form);
+    form.reset();
+    // The same window made in the palette the switch left.
+    auto fresh = shownFormWithTypedColour();
+    const QHash<QString, QImage> madeThatWay = drawnControls(*fresh);
+    fresh.reset();
+    switchScheme(Qt::ColorScheme::Unknown);
+    QApplication::setPalette(startPalette);
+    QCoreApplication::sendPostedEvents();
+
+    for (const char* name : kDrawnControls)
+        QVERIFY2(after.value(name) == madeThatWay.value(name), name);
+    // The panel's and the banner's insides keep the typed colour in either scheme.
+    for (const QString& name : { u"Label4"_s, u"Frame2"_s })
+        QVERIFY2(shareOf(after.value(name), kTyped) > 0.5, qPrintable(name));
+    if (!endsDark) {
+        for (const char* name : kDrawnControls)
+            QVERIFY2(after.value(name) == light.value(name), name);
+        return;
+    }
+    if (themeHasDark) {
+        QCOMPARE(palette, themeDark.resolve(palette));
+        return;
+    }
+    // Fusion's dark palette, as Qt 6.5 to 6.11 build it.
+    QCOMPARE(palette.color(QPalette::Window), QColor(50, 50, 50));
+    QCOMPARE(palette.color(QPalette::WindowText), QColor(240, 240, 240));
+    QCOMPARE(palette.color(QPalette::Base), QColor(50, 50, 50).darker(140));
+    QCOMPARE(palette.color(QPalette::ButtonText), QColor(240, 240, 240));
+    QCOMPARE(centre(after.value(u"Text1"_s)).rgb(), palette.color(QPalette::Base).rgb());
+    QVERIFY(centre(after.value(u"Command1"_s)).lightness() < 100);
+    for (const char* name : kDrawnControls) {
+        // The banner draws only its own colours.
+        if (qstrcmp(name, "Label4") != 0)
+            QVERIFY2(after.value(name) != light.value(name), name);
+    }
+#endif
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "colourscheme.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QObject>
+#include <QStyle>
+#include <QStyleHints>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace tavendro {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+
+QPalette fusionPalette(Qt::ColorScheme scheme)
+{
+    const bool dark = scheme == Qt::ColorScheme::Dark;
+    const QColor windowText = dark ? QColor(240, 240, 240) : QColor(Qt::black);
+    const QColor window = dark ? QColor(50, 50, 50) : QColor(239, 239, 239);
+    const QColor light = window.lighter(150);
+    const QColor mid = window.darker(130);
+    const QColor midLight = mid.lighter(110);
+    const QColor base = dark ? window.darker(140) : QColor(Qt::white);
+    const QColor darkShade = window.darker(150);
+    const QColor darkDisabled = QColor(209, 209, 209).darker(110);
+    const QColor text = dark ? windowText : QColor(Qt::black);
+    const QColor highlight(48, 140, 198);
+    const QColor highlightedText = dark ? windowText : QColor(Qt::white);
+    const QColor disabledText = dark ? QColor(130, 130, 130) : QColor(190, 190, 190);
+    const QColor shadow = darkShade.darker(135);
+    const QColor disabledHighlight(145, 145, 145);
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+
+    QPalette palette(windowText, window, light, darkShade, mid, text, base);
+    palette.setBrush(QPalette::Midlight, midLight);
+    palette.setBrush(QPalette::Button, window);
+    palette.setBrush(QPalette::Shadow, shadow);
+    palette.setBrush(QPalette::HighlightedText, highlightedText);
+
+    palette.setBrush(QPalette::Disabled, QPalette::Text, disabledText);
+    palette.setBrush(QPalette::Disabled, QPalette::WindowText, disabledText);
+    palette.setBrush(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    palette.setBrush(QPalette::Disabled, QPalette::Base, window);
+    palette.setBrush(QPalette::Disabled, QPalette::Dark, darkDisabled);
+    palette.setBrush(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+
+    palette.setBrush(QPalette::Active, QPalette::Highlight, highlight);
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
+    palette.setBrush(QPalette::Disabled, QPalette::Highlight, disabledHighlight);
+    // The accent role is new in Qt 6.6; Qt 6.5's Fusion palette has none.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    palette.setBrush(QPalette::Active, QPalette::Accent, highlight);
+    palette.setBrush(QPalette::Inactive, QPalette::Accent, highlight);
+    palette.setBrush(QPalette::Disabled, QPalette::Accent, disabledHighlight);
+#endif
+
+    palette.setBrush(QPalette::PlaceholderText, placeholder);
+    if (dark)
+        palette.setBrush(QPalette::Link, highlight);
+    return palette;
+}
+
+namespace {
+
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness()
+        < palette.color(QPalette::WindowText).lightness();
+}
+
+// The palette set here for the last switch, so that the next one starts again from Qt's.
+std::optional<QPalette>& ownPalette()
+{
+    static std::optional<QPalette> palette;
+    return palette;
+}
+
+// Qt has updated its palette from the platform theme by the time this runs. Where that palette
+// already is of the new scheme, the theme has one of its own and it stays; otherwise the style
+// gets Fusion's for the scheme, as a start in that scheme would have given it. A palette set
+// through the application's palette reaches every widget as a palette change, which repaints
+// the panel, banner, boxes and buttons; the colours set on the panel and the banner are their
+// own and stay.
+void applyColourScheme(Qt::ColorScheme scheme)
+{
+    auto& own = ownPalette();
+    if (own && QGuiApplication::palette() == *own
+        && QCoreApplication::testAttribute(Qt::AA_SetPalette)) {
+        own.reset();
+        QApplication::setPalette(QPalette());
+    }
+    if (scheme == Qt::ColorScheme::Unknown
+        || isDark(QGuiApplication::palette()) == (scheme == Qt::ColorScheme::Dark))
+        return;
+    QPalette palette = fusionPalette(scheme);
+    QApplication::style()->polish(palette);
+    QApplication::setPalette(palette);
+    own = QGuiApplication::palette();
+}
+
+} // namespace
+
+void followColourScheme()
+{
+    // Connected once per application: the context object is the application's child.
+    const QString name = u"tavendro-colour-scheme"_s;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* follower = new QObject(application);
+    follower->setObjectName(name);
+    // Queued: Qt signals the new scheme before it updates its palette from the theme.
+    QObject::connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, follower,
+        &applyColourScheme, Qt::QueuedConnection);
+    applyColourScheme(QGuiApplication::styleHints()->colorScheme());
+}
+
+#else
+
+void followColourScheme()
+{
+}
+
+#endif
+
+} // namespace tavendro
