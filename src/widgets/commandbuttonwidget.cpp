@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "commandbuttonwidget.h"
 
-#include <QStyleOptionButton>
-#include <QStylePainter>
+#include "wrappedcaption.h"
 
 namespace tavendro {
 
 void CommandButtonWidget::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString caption = option.text;
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(),
-        caption, QPalette::ButtonText);
+    paintWrappedCaption(*this, option,
+        { .control = QStyle::CE_PushButton,
+            .contents = QStyle::SE_PushButtonContents,
+            .alignment = Qt::AlignCenter,
+            .role = QPalette::ButtonText });
 }
 
 } // namespace tavendro
