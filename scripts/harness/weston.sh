@@ -4,15 +4,7 @@
 # After sourcing: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are set; WESTON_DIR is a scratch directory,
 # removed on exit. The program's id goes in TAVENDRO_PID.
 
-set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/exittrap.sh"
-
-: "${TMPDIR:=/tmp}"
-WESTON_DIR=$(mktemp -d "$TMPDIR/tavendro-wayland.XXXXXX")
-WESTON_PID=
-TAVENDRO_PID=
-stop_at_exit WESTON_PID TAVENDRO_PID
-remove_at_exit "$WESTON_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/server.sh" wayland WESTON_DIR WESTON_PID TAVENDRO_PID
 
 unset DISPLAY QT_QPA_PLATFORM WAYLAND_SOCKET
 export XDG_RUNTIME_DIR=$WESTON_DIR/runtime

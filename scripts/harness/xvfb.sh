@@ -9,16 +9,8 @@
 # Helpers that start daemons of their own add their ids to HELPER_PIDS: they are stopped after
 # the program and before the X server, the last started first.
 
-set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/exittrap.sh"
-
-: "${TMPDIR:=/tmp}"
-XVFB_DIR=$(mktemp -d "$TMPDIR/tavendro-x11.XXXXXX")
-XVFB_PID=
-TAVENDRO_PID=
+source "$(dirname "${BASH_SOURCE[0]}")/server.sh" x11 XVFB_DIR XVFB_PID HELPER_PIDS TAVENDRO_PID
 HELPER_PIDS=()
-stop_at_exit XVFB_PID HELPER_PIDS TAVENDRO_PID
-remove_at_exit "$XVFB_DIR"
 
 # A display number of our own, well above the ones desktops and other tools take. Xvfb's lock file
 # settles a race with a test that picked the same number: the loser exits and tries another. With

@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: MIT
+# The opening every private server of the harness shares (xvfb.sh, weston.sh), sourced as
+#   source server.sh KIND DIR_VARIABLE PID_VARIABLE...
+# Strict mode and the exit trap; a scratch directory of its own, tavendro-KIND.XXXXXX under
+# TMPDIR, in DIR_VARIABLE, removed on exit; the variables that will hold its processes' ids, empty
+# until they start, stopped on exit, the ones named last first.
+
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/exittrap.sh"
+
+: "${TMPDIR:=/tmp}"
+harness_scratch=$(mktemp -d "$TMPDIR/tavendro-$1.XXXXXX")
+declare -g "$2=$harness_scratch"
+remove_at_exit "$harness_scratch"
+for harness_scratch in "${@:3}"; do
+    declare -g "$harness_scratch="
+done
+unset harness_scratch
+stop_at_exit "${@:3}"
