@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/display.h"
 #include "window/form1.h"
+#include "window/sessionbus.h"
 #include "window/windowicon.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int, char**)
         std::fprintf(stderr, "%s\n", display.problem.c_str());
         return 1;
     }
+    tavendro::startNoSessionBus();
 
     // The program takes no arguments: the toolkit's only option is the platform chosen above.
     std::string platform = display.platform;

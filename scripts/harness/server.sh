@@ -17,3 +17,7 @@ for harness_scratch in "${@:3}"; do
 done
 unset harness_scratch
 stop_at_exit "${@:3}"
+# No session bus on a private display unless the script starts one (sessionbus.sh): with none
+# named, libdbus would autolaunch one for Qt's accessibility bridge, which outlives the run and
+# writes to ~/.dbus. disabled: is an address that libdbus refuses at once.
+export DBUS_SESSION_BUS_ADDRESS=disabled:

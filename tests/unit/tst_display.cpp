@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Which display the program starts on, and the line it prints when none answers.
 #include "window/display.h"
+#include "window/sessionbus.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -111,6 +113,8 @@ private slots:
     void probesRealSockets_data();
     void probesRealSockets();
     void theProgramGivesUpOnASilentDisplay();
+    void startsNoSessionBusOfItsOwn_data();
+    void startsNoSessionBusOfItsOwn();
 };
 
 void DisplayTest::choosesAnAnsweringDisplay_data()
@@ -381,6 +385,52 @@ void DisplayTest::theProgramGivesUpOnASilentDisplay()
         "tavendro: cannot open the X display \"" + QString::fromStdString(display)
             + "\" (it took the connection but did not answer within 5 s)" + kHeadless + '\n');
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+void DisplayTest::startsNoSessionBusOfItsOwn_data()
+{
+    QTest::addColumn<bool>("addressSet");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("runtimeBus"); // what $XDG_RUNTIME_DIR/bus is: none, socket, file
+    QTest::addColumn<bool>("autolaunches");
+
+    QTest::newRow("no bus named and no runtime directory") << false << "" << "" << true;
+    QTest::newRow("no bus named and none in the runtime directory")
+        << false << "" << "none" << true;
+    QTest::newRow("no bus named but the user bus in the runtime directory")
+        << false << "" << "socket" << false;
+    QTest::newRow("a file where the user bus would be") << false << "" << "file" << true;
+    QTest::newRow("a bus named") << true << "unix:path=/run/user/1000/bus" << "" << false;
+    QTest::newRow("an empty address, which libdbus takes as given") << true << "" << "" << false;
+}
+
+// libdbus autolaunches a session bus exactly where this says it would; the program then names
+// the address that launches nothing.
+void DisplayTest::startsNoSessionBusOfItsOwn()
+{
+    QFETCH(bool, addressSet);
+    QFETCH(QString, address);
+    QFETCH(QString, runtimeBus);
+    QFETCH(bool, autolaunches);
+
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    const std::string bus = runtime.filePath(QStringLiteral("bus")).toStdString();
+    int server = -1;
+    if (runtimeBus == u"socket")
+        QVERIFY((server = boundSocket(bus, true)) >= 0);
+    if (runtimeBus == u"file") {
+        QFile file(QString::fromStdString(bus));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const std::string directory
+        = runtimeBus.isEmpty() ? std::string() : runtime.path().toStdString();
+    const QByteArray given = address.toUtf8();
+    QCOMPARE(
+        tavendro::wouldAutolaunchSessionBus(addressSet ? given.constData() : nullptr, directory),
+        autolaunches);
+    if (server >= 0)
+        close(server);
 }
 
 QTEST_GUILESS_MAIN(DisplayTest)
