@@ -127,5 +127,5 @@ unshare --mount --propagation private --pid --fork -- bash -c '
     mkdir -m 700 "$root/run/user/$uid" && chroot "$root" chown "$user:" "/run/user/$uid"
     exec chroot "$root" runuser -u "$user" -- env -i HOME="/home/$user" USER="$user" \
         LOGNAME="$user" SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-        XDG_RUNTIME_DIR="/run/user/$uid" ${CI:+CI=$CI} bash "/home/$user/steps.sh" "$@"
+        XDG_RUNTIME_DIR="/run/user/$uid" bash "/home/$user/steps.sh" "$@"
 ' chroot "$root" "$user" "${steps[@]}"
