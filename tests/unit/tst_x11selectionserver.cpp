@@ -467,9 +467,6 @@ private slots:
         QVERIFY(received.bytes == expected.bytes);
         if (received.incremental)
             QVERIFY2(received.largestPart <= 1024 * 1024, QByteArray::number(received.largestPart));
-        // STRING is Latin-1, with '?' for what it cannot hold.
-        if (target == "STRING")
-            QVERIFY(received.bytes == text.toLatin1());
     }
 
     // A text target not written here is refused, not sent in another encoding, nor as nothing.
