@@ -34,7 +34,7 @@ packaged() {
 
 # package_lists_empty: apt has no package lists yet, as on a fresh install.
 package_lists_empty() {
-    ! compgen -G '/var/lib/apt/lists/*_Packages' >/dev/null
+    ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null
 }
 
 # install_missing PACKAGE... [-- OPTIONAL...]: installs those of the packages that are not
