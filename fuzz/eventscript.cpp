@@ -2,7 +2,9 @@
 #include "eventscript.h"
 
 #include "animation/tick.h"
+#include "colour/backgroundbutton.h"
 #include "inputpaths.h"
+#include "layoutrows.h"
 #include "widgets/textbox/textboxwidget.h"
 #include "window/form1.h"
 
@@ -43,8 +45,16 @@ int offsetIn(const TextBoxWidget& edit, std::uint8_t value)
 
 } // namespace
 
+bool appliesTheBoxes(const Event& event)
+{
+    return event.kind == EventKind::Click && event.clicked->click == Command1_Click;
+}
+
 EventScript::EventScript(std::span<const std::uint8_t> bytes)
     : m_bytes(bytes)
+    , m_options(test::controlsOfKind({ ControlKind::OptionButton }))
+    , m_checkBoxes(test::controlsOfKind({ ControlKind::CheckBox }))
+    , m_buttons(test::controlsOfKind({ ControlKind::CommandButton }))
 {
 }
 
@@ -78,17 +88,12 @@ Event EventScript::performNext(Form1& form)
     }
     while (!atEnd()) {
         switch (const std::uint8_t letter = byte()) {
-        case 'o': {
-            const int option = byte() % 3 + 1;
-            clickButton(form, qPrintable(QStringLiteral("Option%1").arg(option)));
-            return { .kind = EventKind::Option, .option = option };
-        }
+        case 'o':
+            return performClick(form, m_options);
         case 'c':
-            clickButton(form, "Check1");
-            return { .kind = EventKind::CheckBox };
+            return performClick(form, m_checkBoxes);
         case 'b':
-            clickButton(form, "Command1");
-            return { .kind = EventKind::Click };
+            return performClick(form, m_buttons);
         case 't':
             m_ticksLeft = byte() % 64;
             Timer1_Timer(form);
@@ -107,6 +112,16 @@ Event EventScript::performNext(Form1& form)
         }
     }
     return {};
+}
+
+Event EventScript::performClick(Form1& form, const std::vector<const ControlRow*>& controls)
+{
+    const std::uint8_t number = byte();
+    if (controls.empty())
+        return {};
+    const ControlRow* clicked = controls[number % controls.size()];
+    clickButton(form, clicked->name.data()); // a string literal of the table: null-terminated
+    return { .kind = EventKind::Click, .clicked = clicked };
 }
 
 Event EventScript::performKey(TextBoxWidget& edit, int number, bool typed)

@@ -17,13 +17,17 @@
 //   a B TEXT       accessibility sets the whole text
 //   A B S TEXT     accessibility inserts TEXT at S;  r B S E TEXT  replaces S..E;  x B S E  deletes
 //   w R TEXT       pastes TEXT repeated 2^(R%12) times into the message box
-//   o N            clicks option button N%3+1;  c  clicks the check box;  b  clicks the button
+//   o N  c N  b N  clicks option button, check box or command button N%count of the layout
+//                  table's, in tab order: o with N%3 = 0, 1, 2 clicks Option1, Option2, Option3
 //   t N            N%64+1 ticks
+
+#include "window/layout.h"
 
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace tavendro {
 class Form1;
@@ -38,9 +42,7 @@ enum class EventKind {
     TypedDigit, // a digit typed without Ctrl into a colour box
     Deletion, // a colour box loses a part of its text, and nothing comes in its place
     Paste, // text pasted into a colour box at the caret or over the selection
-    Option,
-    CheckBox,
-    Click,
+    Click, // on an option button, a check box or a command button
     Tick,
 };
 
@@ -56,8 +58,11 @@ struct Event {
     int from = 0; // Deletion of a Range: from..to
     int to = 0;
     QString pasted; // Paste
-    int option = 0; // Option: 1..3
+    const ControlRow* clicked = nullptr; // Click
 };
+
+// A click that reaches the handler of the background button, which applies the colour boxes.
+bool appliesTheBoxes(const Event& event);
 
 class EventScript {
 public:
@@ -74,10 +79,15 @@ private:
     QString text();
     Event performEdit(Form1& form, std::uint8_t letter);
     Event performKey(TextBoxWidget& edit, int number, bool typed);
+    Event performClick(Form1& form, const std::vector<const ControlRow*>& controls);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_next = 0;
     int m_ticksLeft = 0;
+    // What o, c and b click: the table's controls of each kind.
+    std::vector<const ControlRow*> m_options;
+    std::vector<const ControlRow*> m_checkBoxes;
+    std::vector<const ControlRow*> m_buttons;
 };
 
 } // namespace tavendro::fuzz

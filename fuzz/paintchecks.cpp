@@ -62,8 +62,7 @@ QString PaintChecks::problemAfter(
     Form1& form, const Snapshot& before, const Snapshot& after, const Event& event)
 {
     const bool tick = event.kind == EventKind::Tick;
-    const bool backgroundWritten
-        = (tick && before.autoChange == 1) || event.kind == EventKind::Click;
+    const bool backgroundWritten = (tick && before.autoChange == 1) || appliesTheBoxes(event);
     const bool sampled = ++m_events % kEveryFewEvents == 0;
     // The first tick gives the text its colour; a counter's wrap is where a colour can go wrong.
     const bool textColourNew = tick && (!m_ticked || std::ranges::count(after.fore, 0) > 0);

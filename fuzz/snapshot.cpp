@@ -2,10 +2,13 @@
 #include "snapshot.h"
 
 #include "inputpaths.h"
+#include "layoutrows.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
 #include "window/buildwindow.h"
 #include "window/form1.h"
+
+#include <QAbstractButton>
 
 namespace tavendro::fuzz {
 
@@ -18,6 +21,13 @@ BoxState boxState(TextBoxWidget& edit)
 }
 
 } // namespace
+
+const std::vector<const ControlRow*>& checkableControls()
+{
+    static const auto controls
+        = test::controlsOfKind({ ControlKind::OptionButton, ControlKind::CheckBox });
+    return controls;
+}
 
 Snapshot Snapshot::of(Form1& form, std::size_t draws)
 {
@@ -37,6 +47,8 @@ Snapshot Snapshot::of(Form1& form, std::size_t draws)
         }
     }
     shot.autoChange = form.Check1.value();
+    for (const ControlRow* row : checkableControls())
+        shot.checked.push_back(control<QAbstractButton>(form.window(), row->name).isChecked());
     shot.fore = { state.ForeRed, state.ForeGreen, state.ForeBlue };
     shot.back = { state.BackRed, state.BackGreen, state.BackBlue };
     shot.panel = form.Frame2.backColor();

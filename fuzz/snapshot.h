@@ -5,10 +5,12 @@
 
 #include "common/colour.h"
 #include "motion.h"
+#include "window/layout.h"
 
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace tavendro {
 class Form1;
@@ -32,6 +34,7 @@ struct Snapshot {
     Direction direction = Direction::None;
     int directionsSelected = 0;
     int autoChange = 0;
+    std::vector<bool> checked; // each of checkableControls(), in its order
     std::array<int, 3> fore {};
     std::array<int, 3> back {};
     ColourValue panel = 0;
@@ -39,5 +42,8 @@ struct Snapshot {
 
     static Snapshot of(Form1& form, std::size_t draws);
 };
+
+// The layout table's option buttons and check boxes, in tab order.
+const std::vector<const ControlRow*>& checkableControls();
 
 } // namespace tavendro::fuzz

@@ -74,14 +74,14 @@ QString backgroundProblem(
     Components expected = before.back;
     if (autoChange)
         expected = drawnComponents(draws, before.draws);
-    else if (event.kind == EventKind::Click)
+    else if (appliesTheBoxes(event))
         for (int i = 0; i < 3; ++i)
             expected[i] = test::expectedComponent(after.boxes[i].text);
     if (after.back != expected)
         return QStringLiteral("the background components went from %1 to %2, not to %3")
             .arg(describe(before.back), describe(after.back), describe(expected));
     const ColourValue panel
-        = autoChange || event.kind == EventKind::Click ? packed(expected) : before.panel;
+        = autoChange || appliesTheBoxes(event) ? packed(expected) : before.panel;
     if (after.panel != panel)
         return QStringLiteral("the panel's colour went from %1 to %2, not to %3")
             .arg(before.panel)
@@ -94,16 +94,26 @@ QString controlProblem(const Snapshot& before, const Snapshot& after, const Even
 {
     if (after.directionsSelected > 1)
         return QStringLiteral("%1 directions are selected").arg(after.directionsSelected);
-    if (event.kind == EventKind::Option && after.direction != static_cast<Direction>(event.option))
-        return QStringLiteral("a click on Option%1 left direction %2 selected")
-            .arg(event.option)
-            .arg(static_cast<int>(after.direction));
-    if (event.kind != EventKind::Option && after.direction != before.direction)
-        return QStringLiteral("the direction changed without a click on an option");
-    const int autoChange
-        = event.kind == EventKind::CheckBox ? 1 - before.autoChange : before.autoChange;
-    if (after.autoChange != autoChange)
-        return QStringLiteral("Auto Change is %1, not %2").arg(after.autoChange).arg(autoChange);
+    // A click on a check box turns it over and a click on an option button selects it; nothing
+    // else changes either (Auto Change is Check1, the directions Option1 to Option3).
+    const bool onOption
+        = event.kind == EventKind::Click && event.clicked->kind == ControlKind::OptionButton;
+    const auto& checkable = checkableControls();
+    for (std::size_t i = 0; i < checkable.size(); ++i) {
+        const ControlRow& row = *checkable[i];
+        const bool clicked = event.kind == EventKind::Click && event.clicked == &row;
+        const bool was = before.checked[i];
+        const bool is = after.checked[i];
+        const QString name = QString::fromUtf8(row.name.data(), qsizetype(row.name.size()));
+        if (row.kind == ControlKind::CheckBox && is != (was != clicked))
+            return QStringLiteral("%1 is %2 %3 a click on it")
+                .arg(name, is ? u"checked" : u"unchecked", clicked ? u"after" : u"without");
+        if (row.kind == ControlKind::OptionButton && clicked && !is)
+            return QStringLiteral("a click on %1 left it unselected").arg(name);
+        if (row.kind == ControlKind::OptionButton && !onOption && is != was)
+            return QStringLiteral("%1 was %2 without a click on an option")
+                .arg(name, is ? u"selected" : u"unselected");
+    }
     if (after.startLeft != motion::kStartLeft)
         return QStringLiteral("StartLeft is %1").arg(after.startLeft);
     return {};

@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
-#include <vector>
 
 namespace tavendro {
 
@@ -74,17 +73,6 @@ void place(QWidget& widget, const ControlRow& row)
         label->setLeftTwips(static_cast<float>(row.left));
 }
 
-// Building in tab order puts every container before what it holds, and the focus chain then
-// follows the order in which the controls were made.
-std::vector<const ControlRow*> inTabOrder()
-{
-    std::vector<const ControlRow*> ordered;
-    for (const ControlRow& row : controlTable())
-        ordered.push_back(&row);
-    std::ranges::stable_sort(ordered, {}, &ControlRow::tabIndex);
-    return ordered;
-}
-
 // A plain top-level widget reaches assistive technology as a client area; announced as a window,
 // a screen reader names it by its caption when it becomes active.
 QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
@@ -134,7 +122,9 @@ std::unique_ptr<QWidget> buildWindow()
 
     QHash<QString, QObject*> controls { { window->objectName(), window.get() } };
     QWidget* firstFocus = nullptr;
-    for (const ControlRow* next : inTabOrder()) {
+    // Building in tab order puts every container before what it holds, and the focus chain then
+    // follows the order in which the controls were made.
+    for (const ControlRow* next : controlsInTabOrder()) {
         const ControlRow& row = *next;
         auto* container = qobject_cast<QWidget*>(controls.value(toQString(row.container)));
         QObject* control = createControl(row, container);

@@ -7,6 +7,7 @@
 #include "window/layoutchecks.h"
 #include "window/startup.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavendro {
@@ -99,6 +100,15 @@ const FormDefinition& formDefinition()
 std::span<const ControlRow> controlTable()
 {
     return kControls;
+}
+
+std::vector<const ControlRow*> controlsInTabOrder()
+{
+    std::vector<const ControlRow*> ordered;
+    for (const ControlRow& row : kControls)
+        ordered.push_back(&row);
+    std::ranges::stable_sort(ordered, {}, &ControlRow::tabIndex);
+    return ordered;
 }
 
 } // namespace tavendro

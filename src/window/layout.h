@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace tavendro {
 
@@ -48,5 +49,7 @@ struct FormDefinition {
 const FormDefinition& formDefinition();
 // The controls; in tab order, every container comes before what it holds.
 std::span<const ControlRow> controlTable();
+// The same rows in tab order, the order the window is built in; the timer, outside it, first.
+std::vector<const ControlRow*> controlsInTabOrder();
 
 } // namespace tavendro

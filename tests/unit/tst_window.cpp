@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formfixture.h"
+#include "layoutrows.h"
 #include "widgets/frametimer.h"
 #include "widgets/labelwidget.h"
 #include "widgets/textbox/textboxwidget.h"
@@ -169,10 +170,15 @@ void WindowTest::windowCaptionAndClientArea()
         QSize(qRound(312 * scale), qRound(260 * scale)));
 }
 
+// The focus chain of a window just built holds every control a user works, in the table's tab
+// order, starting at the focused one.
 void WindowTest::tabOrder()
 {
+    QStringList expected;
+    for (const ControlRow* row : controlsOfKind(kTabKinds))
+        expected << toQString(row->name);
     auto form = makeForm();
-    QWidget& start = control<QWidget>(form->window(), "Command1");
+    QWidget& start = *form->window().focusWidget();
     QStringList order;
     QWidget* widget = &start;
     do {
@@ -180,9 +186,7 @@ void WindowTest::tabOrder()
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != &start);
-    QCOMPARE(order,
-        QStringList({ "Command1", "Text1", "Text2", "Text3", "Check1", "Option1", "Option2",
-            "Text4", "Option3" }));
+    QCOMPARE(order, expected);
 }
 
 void WindowTest::leftReadsBackExactly_data()
@@ -228,9 +232,12 @@ void WindowTest::everyCaptionFitsItsControl_data()
 {
     QTest::addColumn<QString>("name");
 
-    for (const char* name : { "Frame1", "Frame2", "Frame3", "Option1", "Option2", "Option3",
-             "Check1", "Label1", "Label2", "Label3", "Command1" })
-        QTest::newRow(name) << name;
+    // Every control that shows its text as a caption: a text box's text is its content, and the
+    // banner's caption is the message.
+    for (const ControlRow& row : controlTable()) {
+        if (row.kind != ControlKind::TextBox && !row.text.empty())
+            QTest::newRow(row.name.data()) << toQString(row.name);
+    }
 }
 
 void WindowTest::everyCaptionFitsItsControl()
@@ -300,9 +307,16 @@ void WindowTest::colourValueShowsAsItsColour()
 
 namespace {
 
-const char* const kDrawnControls[]
-    = { "Frame1", "Frame2", "Frame3", "Label1", "Label2", "Label3", "Label4", "Text1", "Text2",
-          "Text3", "Text4", "Option1", "Option2", "Option3", "Check1", "Command1" };
+// Every control of the table but the timer, which draws nothing. The names are the table's
+// string literals, so each ends in a null.
+const std::vector<const char*> kDrawnControls = [] {
+    std::vector<const char*> names;
+    for (const ControlRow& row : controlTable()) {
+        if (row.kind != ControlKind::Timer)
+            names.push_back(row.name.data());
+    }
+    return names;
+}();
 
 std::unique_ptr<Form1> shownForm()
 {

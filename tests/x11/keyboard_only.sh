@@ -1,45 +1,82 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Keyboard-only use with real key presses: Tab walks the controls in the tab order and wraps,
-# Shift+Tab walks back, and the keys that work a control work on the one that has the focus.
-# The focus, the boxes' texts and the ticks are read over AT-SPI.
+# Keyboard-only use with real key presses: Tab walks the controls in the layout's tab order and
+# wraps, Shift+Tab walks back, and the keys that work a control work on the one that has the
+# focus. The focus, the boxes' texts and the states are read over AT-SPI.
+#   keyboard_only.sh PROGRAM PRINT_LAYOUT
+# The Tab stops come from the layout table (print_layout tab-stops), so a control added there is
+# walked here too.
 source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
 source "$(dirname "$0")/../../scripts/harness/atspi.sh"
+
+mapfile -t stops < <("$2" tab-stops)
+((${#stops[@]} > 1)) || { echo "the layout has the Tab stops '${stops[*]}'"; exit 1; }
 
 start_atspi
 start_tavendro "$1"
 focus_tavendro
 
-# The option buttons of a frame are one stop, entered at the selected one; arrows move inside.
-steps=(
-    # keys            | focused then                          | and then (name state yes|no)
-    "                 | push button: Change Background Color  |"
-    "Tab              | text: Red                             |"
-    "4 2              | text: Red                             | text Red 42"
-    "Tab              | text: Green                           |"
-    "Tab              | text: Blue                            |"
-    "Tab              | check box: Auto Change                |"
-    "space            | check box: Auto Change                | state Auto_Change checked yes"
-    "Tab              | radio button: Left                    | state Left checked no"
-    "space            | radio button: Left                    | state Left checked yes"
-    "Down             | radio button: Right                   | state Left checked no"
-    "Tab              | text: Message                         | state Right checked yes"
-    "Tab              | push button: Change Background Color  |"
-    "shift+Tab        | text: Message                         |"
-    "shift+Tab        | radio button: Right                   |"
-    "shift+Tab        | check box: Auto Change                |"
-)
-for step in "${steps[@]}"; do
-    IFS='|' read -r keys focus check <<<"$step"
-    read -r -a key_list <<<"$keys"
-    keys=${key_list[*]}
-    focus=$(xargs <<<"$focus")
-    read -r -a check <<<"$check"
-    [[ -z $keys ]] || xdotool key --delay 10 "${key_list[@]}"
-    atspi focused --wait "$focus" >/dev/null || { echo "after: ${keys:-the start}"; exit 1; }
-    case ${check[0]:-} in
-    text) atspi text "${check[1]}" --wait "${check[2]}" >/dev/null ;;
-    state) atspi state "${check[1]//_/ }" "${check[2]}" --wait "${check[3]}" >/dev/null ;;
-    esac || { echo "after: $keys"; exit 1; }
-    echo "after ${keys:-the start}: $focus${check[0]:+, ${check[*]:1}}"
+# press KEYS EXPECTED_FOCUS: presses the keys (none for the start) and waits for the focus.
+focused=
+press() {
+    local keys
+    read -r -a keys <<<"$1"
+    ((${#keys[@]} == 0)) || xdotool key --delay 10 "${keys[@]}"
+    atspi focused --wait "$2" >/dev/null || { echo "after: ${1:-the start}"; exit 1; }
+    focused=$2
+    echo "after ${1:-the start}: $2"
+}
+
+# expect text NAME TEXT | expect state NAME STATE yes|no
+expect() {
+    case $1 in
+    text) atspi text "$2" --wait "$3" >/dev/null ;;
+    state) atspi state "$2" "$3" --wait "$4" >/dev/null ;;
+    esac || exit 1
+    echo "  ${*:2}"
+}
+
+# The stop after the one named, wrapping.
+stop_after() {
+    local i
+    for i in "${!stops[@]}"; do
+        [[ ${stops[i]} != "$1" ]] || { echo "${stops[(i + 1) % ${#stops[@]}]}"; return 0; }
+    done
+}
+
+# The walk: forward through every stop and round to the first, then back the same way.
+press "" "${stops[0]}"
+for ((i = 1; i <= ${#stops[@]}; i++)); do
+    press Tab "${stops[i % ${#stops[@]}]}"
 done
+for ((i = ${#stops[@]} - 1; i >= 0; i--)); do
+    press shift+Tab "${stops[i]}"
+done
+
+# The keys that work a control, on the focused one; Tab goes on to it, stop by stop.
+tab_to() {
+    local _
+    for _ in "${stops[@]}"; do
+        [[ $focused != "$1" ]] || return 0
+        press Tab "$(stop_after "$focused")"
+    done
+    echo "no Tab stop is $1: the stops are ${stops[*]}"
+    exit 1
+}
+tab_to "text: Red"
+press "4 2" "text: Red"
+expect text Red 42
+tab_to "check box: Auto Change"
+press space "check box: Auto Change"
+expect state "Auto Change" checked yes
+# The option buttons of a frame are one stop; arrows move inside, and select as they go once
+# one is selected. The stop is then left, and entered again, at the selected one.
+tab_to "radio button: Left"
+expect state Left checked no
+press space "radio button: Left"
+expect state Left checked yes
+press Down "radio button: Right"
+expect state Left checked no
+expect state Right checked yes
+press Tab "$(stop_after "radio button: Left")"
+press shift+Tab "radio button: Right"

@@ -3,7 +3,11 @@
 # What the real window tells an X window manager, at each scale: a size fixed to its client area
 # (minimum and maximum size hints equal to it, so it cannot be resized or maximized) and an icon
 # for taskbars (_NET_WM_ICON, with visible pixels): the icon theme's when one has it, else its own.
+# The client area is the layout table's (print_layout size), in device pixels at each scale.
+#   window_hints.sh PROGRAM PRINT_LAYOUT
 source "$(dirname "$0")/../../scripts/harness/xvfb.sh"
+
+IFS=x read -r width height < <("$2" size)
 
 failures=0
 fail() {
@@ -19,10 +23,11 @@ echo '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width
     >"$XVFB_DIR/themed/icons/hicolor/scalable/apps/io.github.tavendro.Tavendro.svg"
 red=$((0xffff0000))
 
-# scale, data directories, expected client area in device pixels
-cases=("1 bare 312x260" "2 bare 624x520" "1 themed 312x260")
+# scale, data directories
+cases=("1 bare" "2 bare" "1 themed")
 for case in "${cases[@]}"; do
-    read -r scale data size <<<"$case"
+    read -r scale data <<<"$case"
+    size=$((width * scale))x$((height * scale))
     QT_SCALE_FACTOR=$scale XDG_DATA_DIRS=$XVFB_DIR/$data start_tavendro "$1"
     hints=$(xprop -id "$TAVENDRO_WINDOW" WM_NORMAL_HINTS)
     min=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
