@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <limits>
 
 namespace tavendro::parity {
@@ -56,6 +58,12 @@ QString keyText(int key, Qt::KeyboardModifiers modifiers)
         const QChar letter(key - Qt::Key_A + 'a');
         return QString((modifiers & Qt::ShiftModifier) ? letter.toUpper() : letter);
     }
+    // A keypad digit or operator gives its character, with Ctrl too.
+    const bool keypadCharacter = (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Plus
+        || key == Qt::Key_Minus || key == Qt::Key_Asterisk || key == Qt::Key_Slash
+        || key == Qt::Key_Period;
+    if (keypadCharacter && (modifiers & Qt::KeypadModifier))
+        return QString(QChar(key));
     switch (key) {
     case Qt::Key_Backspace:
         return QStringLiteral("\b");
@@ -113,6 +121,33 @@ void drag(QWidget& widget, int from, int to)
     sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton);
     sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton);
     sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton);
+}
+
+void dragAndDrop(QWidget& widget, const Action& action)
+{
+    // The drag runs its own event loop, which waits on the real pointer. Inside it, the drop comes
+    // to the widget as the window would deliver it over the widget, with the action the drag
+    // offers under the modifiers held, and an Escape then ends the drag. A platform whose drags
+    // end at once (offscreen) drops nothing.
+    QObject inDrag;
+    QTimer::singleShot(0, &inDrag, [&widget, &action] {
+        auto* drag = widget.findChild<QDrag*>();
+        if (!drag)
+            return;
+        const QPoint at(action.x2, widget.height() / 2);
+        const auto modifiers = Qt::KeyboardModifiers(action.modifiers);
+        // The enter makes the widget the drag's target, to which the drop then goes.
+        QDragEnterEvent enter(
+            at, drag->supportedActions(), drag->mimeData(), Qt::LeftButton, modifiers);
+        send(widget, enter);
+        QDropEvent drop(at, drag->supportedActions(), drag->mimeData(), Qt::LeftButton, modifiers);
+        send(widget, drop);
+        QCoreApplication::postEvent(
+            qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    sendMouse(widget, QEvent::MouseButtonPress, action.x, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, action.x2, Qt::NoButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, action.x2, Qt::LeftButton);
 }
 
 void sendInputMethod(QWidget& widget, const Action& action)
@@ -175,42 +210,6 @@ template <typename Editor> void programWrite(Editor& editor, const Action& actio
     }
 }
 
-void perform(QWidget& widget, const Action& action)
-{
-    const auto modifiers = Qt::KeyboardModifiers(action.modifiers);
-    switch (action.kind) {
-    case Action::Key:
-        return sendKey(widget, action.key, modifiers, keyText(action.key, modifiers));
-    case Action::Type:
-        for (const uint c : action.text.toUcs4()) {
-            const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-            sendKey(widget, Qt::Key_unknown, {}, text);
-        }
-        return;
-    case Action::Click:
-        return click(widget, action.x, Qt::LeftButton);
-    case Action::ShiftClick:
-        return click(widget, action.x, Qt::LeftButton, Qt::ShiftModifier);
-    case Action::DoubleClick:
-        return doubleClick(widget, action.x);
-    case Action::TripleClick:
-        doubleClick(widget, action.x);
-        return click(widget, action.x, Qt::LeftButton);
-    case Action::Drag:
-        return drag(widget, action.x, action.x2);
-    case Action::MiddleClick:
-        return click(widget, action.x, Qt::MiddleButton);
-    case Action::Preedit:
-    case Action::Commit:
-    case Action::ImSelection:
-        return sendInputMethod(widget, action);
-    default:
-        if (auto* lineEdit = qobject_cast<QLineEdit*>(&widget))
-            return programWrite(*lineEdit, action);
-        return programWrite(static_cast<TextBoxWidget&>(widget), action);
-    }
-}
-
 std::pair<bool, bool> history(const QLineEdit& lineEdit)
 {
     return { lineEdit.isUndoAvailable(), lineEdit.isRedoAvailable() };
@@ -249,6 +248,45 @@ template <typename Editor> void prepare(Editor& editor)
 }
 
 } // namespace
+
+void perform(QWidget& widget, const Action& action)
+{
+    const auto modifiers = Qt::KeyboardModifiers(action.modifiers);
+    switch (action.kind) {
+    case Action::Key:
+        return sendKey(widget, action.key, modifiers,
+            action.text.isEmpty() ? keyText(action.key, modifiers) : action.text);
+    case Action::Type:
+        for (const uint c : action.text.toUcs4()) {
+            const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            sendKey(widget, Qt::Key_unknown, {}, text);
+        }
+        return;
+    case Action::Click:
+        return click(widget, action.x, Qt::LeftButton);
+    case Action::ShiftClick:
+        return click(widget, action.x, Qt::LeftButton, Qt::ShiftModifier);
+    case Action::DoubleClick:
+        return doubleClick(widget, action.x);
+    case Action::TripleClick:
+        doubleClick(widget, action.x);
+        return click(widget, action.x, Qt::LeftButton);
+    case Action::Drag:
+        return drag(widget, action.x, action.x2);
+    case Action::DragAndDrop:
+        return dragAndDrop(widget, action);
+    case Action::MiddleClick:
+        return click(widget, action.x, Qt::MiddleButton);
+    case Action::Preedit:
+    case Action::Commit:
+    case Action::ImSelection:
+        return sendInputMethod(widget, action);
+    default:
+        if (auto* lineEdit = qobject_cast<QLineEdit*>(&widget))
+            return programWrite(*lineEdit, action);
+        return programWrite(static_cast<TextBoxWidget&>(widget), action);
+    }
+}
 
 std::optional<Divergence> runPair(const QList<Action>& actions, const Skip& skip, const Stop& stop)
 {

@@ -25,6 +25,7 @@ struct Action {
         DoubleClick,
         TripleClick,
         Drag, // from x to x2
+        DragAndDrop, // the selection pressed at x, dragged and dropped at x2, with modifiers
         MiddleClick,
         Preedit, // an input method's composition; x is its caret
         Commit, // an input method's commit replacing [caret + x, + x2)
@@ -37,7 +38,7 @@ struct Action {
     } kind;
     int key = 0;
     int modifiers = 0;
-    QString text = {};
+    QString text = {}; // for a key, its text where it is not the one the X server gives it
     int x = 0;
     int x2 = 0;
 };
@@ -50,6 +51,9 @@ Action program(Action::Kind kind, const QString& text = {}, int x = 0, int x2 = 
 
 QString describe(const Action& action);
 QString describe(const QList<Action>& actions);
+
+// Does the action to one widget, a line edit or a box.
+void perform(QWidget& widget, const Action& action);
 
 // What a user can tell of either box.
 struct State {

@@ -16,20 +16,20 @@ namespace {
 // CJK, Thai, emoji as surrogate pairs and ZWJ sequences, and punctuation around words.
 const QStringList& pieces()
 {
-    static const QStringList list = { u"a"_s, u"Z"_s, u"w"_s, u" "_s, u"  "_s, u"-"_s,
-        u"."_s, u"_"_s, u"@"_s, u"é"_s, u"e\u0301"_s, u"ש"_s, u"ל"_s, u"ם"_s, u"ع"_s,
-        u"ر"_s, u"ب"_s, u"中"_s, u"文"_s, u"😀"_s, u"👩\u200d💻"_s, u"🇫🇷"_s, u"—"_s,
-        u"«"_s, u"»"_s, u"…"_s, u"。"_s, u"、"_s, u"ก"_s, u"7"_s, u"\u00a0"_s };
+    static const QStringList list = { u"a"_s, u"Z"_s, u"w"_s, u" "_s, u"  "_s, u"-"_s, u"."_s,
+        u"_"_s, u"@"_s, u"é"_s, u"e\u0301"_s, u"ש"_s, u"ל"_s, u"ם"_s, u"ع"_s, u"ر"_s, u"ب"_s,
+        u"中"_s, u"文"_s, u"😀"_s, u"👩\u200d💻"_s, u"🇫🇷"_s, u"—"_s, u"«"_s, u"»"_s, u"…"_s,
+        u"。"_s, u"、"_s, u"ก"_s, u"7"_s, u"\u00a0"_s };
     return list;
 }
 
 const QStringList& texts()
 {
     static const QStringList list = { u"hello world, again"_s, u"foo_bar e-mail@host.org"_s,
-        u"שלום עולם"_s, u"مرحبا بالعالم"_s, u"mixed עברית and English"_s,
-        u"English then العربية"_s, u"中文文本，测试。再见"_s, u"emoji 👩\u200d💻 and 🇫🇷 flags"_s,
-        u"cafe\u0301 au lait"_s, u"The quick brown fox jumps over the lazy dog and again"_s,
-        u"«quoted» — dash… end"_s, u""_s, u"x"_s };
+        u"שלום עולם"_s, u"مرحبا بالعالم"_s, u"mixed עברית and English"_s, u"English then العربية"_s,
+        u"中文文本，测试。再见"_s, u"emoji 👩\u200d💻 and 🇫🇷 flags"_s, u"cafe\u0301 au lait"_s,
+        u"The quick brown fox jumps over the lazy dog and again"_s, u"«quoted» — dash… end"_s,
+        u""_s, u"x"_s };
     return list;
 }
 
@@ -170,6 +170,10 @@ QString describe(const Action& action)
         return u"triple-click "_s + QString::number(action.x);
     case Action::Drag:
         return u"drag "_s + args;
+    case Action::DragAndDrop:
+        return ((action.modifiers & Qt::ControlModifier) ? u"Ctrl+drag and drop "_s
+                                                         : u"drag and drop "_s)
+            + args;
     case Action::MiddleClick:
         return u"middle-click "_s + QString::number(action.x);
     case Action::Preedit:

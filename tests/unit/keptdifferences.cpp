@@ -17,6 +17,7 @@ bool isPointer(const Action& action)
     case Action::DoubleClick:
     case Action::TripleClick:
     case Action::Drag:
+    case Action::DragAndDrop:
     case Action::MiddleClick:
         return true;
     default:
@@ -118,6 +119,15 @@ const QList<KeptDifference>& keptDifferences()
             [](const State& lineEdit) {
                 return lineEdit.selectionStart < 0 && !lineEdit.selected.isEmpty();
             } },
+        // QWidgetLineControl::addCommand marks a separation with the caret after the first
+        // character of the insertion that follows it, in Qt 6.4, 6.8 and 6.11 alike.
+        { "a redo that leaves the caret beyond the end",
+            "redoing up to the separation before text typed at the end leaves the line edit's "
+            "caret one past the end of the text; the box's stays at the end",
+            never,
+            { type(u"d"_s), key(Qt::Key_Home), key(Qt::Key_End), type(u"e"_s),
+                program(Action::Undo), program(Action::Undo), program(Action::Redo) },
+            [](const State& lineEdit) { return lineEdit.cursor > lineEdit.text.size(); } },
         { "a redo that leaves a hidden selection",
             "redoing the removal of a selection made backwards leaves its bounds as the line "
             "edit's selection, unseen while the text is shorter; once typing fills them, the "

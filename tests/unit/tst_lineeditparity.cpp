@@ -5,6 +5,7 @@
 #include "editorpair.h"
 #include "keptdifferences.h"
 #include "pixelpair.h"
+#include "widgets/textbox/textboxwidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@ private slots:
     void sequences();
     void keptDifferencesShow_data();
     void keptDifferencesShow();
+    void dragWithinTheBoxMoves_data();
+    void dragWithinTheBoxMoves();
     void randomSequences();
     void pixels_data();
     void pixels();
@@ -43,6 +46,7 @@ void LineEditParityTest::sequences_data()
 
     const int shift = Qt::ShiftModifier;
     const int ctrl = Qt::ControlModifier;
+    const int keypad = Qt::KeypadModifier;
     const auto set = [](const QString& text) { return program(Action::SetText, text); };
     const auto at = [](int position) { return program(Action::SetCursor, {}, position); };
     const QString hebrew = QStringLiteral("שלום עולם");
@@ -167,6 +171,28 @@ void LineEditParityTest::sequences_data()
         << QList { set(u".👩‍💻—بZ"_s), at(5), type(u"ל"_s) };
     QTest::newRow("an emoji preedit before a right-to-left one")
         << QList { inputMethod(Action::Preedit, u"😀ל"_s, 3) };
+    QTest::newRow("a redo stopping before typing elsewhere leaves the caret one past its start")
+        << QList { type(u"d"_s), key(Qt::Key_Left), type(u"e"_s), key(Qt::Key_Z, ctrl),
+               key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
+    QTest::newRow("a redo stopping before a paste elsewhere leaves the caret one past its start")
+        << QList { type(u"ab"_s), key(Qt::Key_Home), key(Qt::Key_V, ctrl), key(Qt::Key_Z, ctrl),
+               key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
+    QTest::newRow("a redo stopping before a Backspace elsewhere leaves the caret one unit back")
+        << QList { type(u"a😀c"_s), key(Qt::Key_Left), key(Qt::Key_Backspace), key(Qt::Key_Z, ctrl),
+               key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
+    QTest::newRow("Ctrl with keypad keys types their characters")
+        << QList { set(hello), key(Qt::Key_9, ctrl | keypad), key(Qt::Key_Plus, ctrl | keypad),
+               key(Qt::Key_Period, ctrl | shift | keypad),
+               Action { Action::Key, Qt::Key_5, ctrl, u"5"_s } };
+    // Under Ctrl a drag copies, in the box as in the line edit, whose drags only ever copy.
+    QTest::newRow("text copied by a drag within the box is left selected, one undo step")
+        << QList { set(hello), program(Action::SetSelection, {}, 0, 5),
+               Action { .kind = Action::DragAndDrop, .modifiers = ctrl, .x = 10, .x2 = 120 },
+               key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
+    QTest::newRow("text copied by a drag to before itself is left selected")
+        << QList { set(hello), program(Action::SetSelection, {}, 6, 5),
+               Action { .kind = Action::DragAndDrop, .modifiers = ctrl, .x = 50, .x2 = 2 },
+               key(Qt::Key_Z, ctrl) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
 }
@@ -197,6 +223,54 @@ void LineEditParityTest::keptDifferencesShow()
     // the list.
     QFETCH(QList<Action>, actions);
     QVERIFY(runPair(actions));
+}
+
+void LineEditParityTest::dragWithinTheBoxMoves_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("dropAt"); // a position in the text; -1 past its end
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<int>("movedStart");
+
+    QTest::newRow("to the end") << 0 << 5 << -1 << u" worldhello"_s << 6;
+    QTest::newRow("to the start") << 6 << 5 << 0 << u"worldhello "_s << 0;
+    QTest::newRow("into the middle, selected backwards") << 11 << -5 << 2 << u"heworldllo "_s << 2;
+}
+
+void LineEditParityTest::dragWithinTheBoxMoves()
+{
+    // Without Ctrl a drag within the box moves its text, where the line edit's drags copy: no
+    // line edit to compare with, so the box alone.
+    if (QGuiApplication::platformName() == u"offscreen")
+        QSKIP("drags on this platform end as they start");
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, dropAt);
+    QFETCH(QString, moved);
+    QFETCH(int, movedStart);
+    const QString original = u"hello world"_s;
+    tavendro::TextBoxWidget box;
+    box.setFont(QFont(u"DejaVu Sans"_s, 10));
+    box.resize(kBoxWidth, 30);
+    box.setText(original);
+    box.setSelection(start, length);
+    const int first = std::min(start, start + length);
+    const int pressX = box.characterRect(first + 1).center().x();
+    const int dropX = dropAt < 0 ? kBoxWidth - 2 : box.characterRect(dropAt).left() + 1;
+    perform(box, Action { .kind = Action::DragAndDrop, .x = pressX, .x2 = dropX });
+    const int size = std::abs(length);
+    QCOMPARE(box.text(), moved);
+    QCOMPARE(box.selectedText(), original.mid(first, size));
+    QCOMPARE(box.selectionStart(), movedStart);
+    // One step each way: the text as it was, with the selection it was dragged from, and back.
+    box.undo();
+    QCOMPARE(box.text(), original);
+    QCOMPARE(box.selectedText(), original.mid(first, size));
+    QVERIFY(!box.control().canUndo());
+    box.redo();
+    QCOMPARE(box.text(), moved);
+    QVERIFY(!box.control().canRedo());
 }
 
 void LineEditParityTest::randomSequences()

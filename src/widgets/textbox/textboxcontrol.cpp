@@ -95,6 +95,15 @@ void TextBoxControl::record(const Change& change, qsizetype cursorBefore, qsizet
                 && kind != EditKind::Delete);
         m_undo.push_back({ change.position, change.removed, change.inserted, {}, cursorBefore,
             anchorBefore, kind, separated });
+        // A line edit's history marks the separation with the caret as the step's first command
+        // left it: QWidgetLineControl::addCommand reads m_cursor once internalInsert has moved it
+        // past the first code unit inserted, or backspace() back over the first removed.
+        qsizetype& atSeparation = m_undo.back().cursorAtSeparation;
+        atSeparation = cursorBefore;
+        if (cursorBefore == anchorBefore && change.removed.isEmpty() && change.inserted > 0)
+            atSeparation = change.position + 1;
+        else if (cursorBefore == anchorBefore && kind == EditKind::Backspace)
+            atSeparation = cursorBefore - 1;
     } else if (Step& last = m_undo.back(); change.inserted > 0) {
         joinInsertion(last, change);
         last.kind = kind;
@@ -272,8 +281,10 @@ std::optional<TextBoxControl::Change> TextBoxControl::redo()
     // selection kept there: the one that step began with.
     m_topSeparated = !m_redo.empty() && m_redo.back().separatedBefore;
     if (m_topSeparated) {
-        m_cursor = m_redo.back().cursorBefore;
-        m_anchor = m_redo.back().anchorBefore;
+        const Step& next = m_redo.back();
+        const bool selected = next.cursorBefore != next.anchorBefore;
+        m_cursor = std::clamp<qsizetype>(next.cursorAtSeparation, 0, size());
+        m_anchor = selected ? next.anchorBefore : m_cursor;
     }
     return change;
 }

@@ -123,6 +123,8 @@ private:
         EditKind kind;
         bool separatedBefore = false; // begun after a separation, not by a change of kind
         qsizetype cursorAfter = 0; // where the last edit it holds left the caret
+        // Where a redo that stops before this step leaves the caret, with nothing selected then.
+        qsizetype cursorAtSeparation = 0;
     };
 
     static bool joins(EditKind kind)

@@ -191,16 +191,30 @@ void TextBoxWidget::dropEvent(QDropEvent* event)
     }
     qsizetype at = positionAt(event->position().toPoint());
     event->acceptProposedAction();
+    const bool fromHere = event->source() == this;
     const qsizetype start = m_control.selectionStart();
     const qsizetype end = m_control.selectionEnd();
-    if (event->source() == this && event->dropAction() == Qt::MoveAction && end > start) {
+    const bool hadSelection = end > start;
+    std::optional<TextBoxControl::Change> change;
+    if (fromHere && event->dropAction() == Qt::MoveAction && hadSelection) {
         if (at >= start && at <= end)
             return;
-        edit(start, end, {}, EditKind::Drop);
         if (at > end)
             at -= end - start;
+        // The move is one edit, and so one undo step: the text leaves the selection and goes in
+        // where it was dropped.
+        change = m_control.removeAndReplace(start, end, at, at, text, EditKind::Drop);
+    } else {
+        // As the line edit, the caret goes to the drop first: undone, the drop leaves it there.
+        m_control.moveCursor(at, false);
+        change = m_control.edit(at, at, text, EditKind::Drop);
     }
-    edit(at, at, text, EditKind::Drop);
+    const qsizetype droppedEnd = m_control.cursor();
+    noteEdit(change, hadSelection);
+    // Text dragged from this box is left selected where it was dropped, as QLineEdit::dropEvent
+    // leaves it (Qt 6.4 to 6.11).
+    if (fromHere && change && droppedEnd <= m_control.size())
+        select(at, droppedEnd);
 }
 
 } // namespace tavendro

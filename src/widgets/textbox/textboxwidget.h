@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textboxcontrol.h"
+#include "textboxkeymap.h"
 #include "textboxlayout.h"
 
 #include <QBasicTimer>
@@ -115,17 +116,13 @@ private:
     void pasteFrom(QClipboard::Mode mode);
     void deleteSelection();
 
-    // Keys, in textboxkeys.cpp.
-    void ctrlKeyPress(QKeyEvent* event);
-    void typedKeyPress(QKeyEvent* event);
-    bool editingKeyPress(QKeyEvent* event);
-    bool shortcutKeyPress(QKeyEvent* event);
-    bool movementKeyPress(QKeyEvent* event);
-    bool deletionKeyPress(QKeyEvent* event);
-    qsizetype characterStep(int direction) const;
-    qsizetype wordStep(int direction) const;
-    static bool isWindowsKeyboardScheme();
+    // Keys, in textboxkeys.cpp; which key makes which edit is the key map's (textboxkeymap.h).
+    KeyContext keyContext() const;
     bool isEditingShortcut(QKeyEvent* event) const;
+    // False for a key that is not the box's.
+    bool runKeyCommand(const KeyCommand& command, const QString& text);
+    void moveByKey(const KeyCommand& command);
+    void deleteWord(const KeyCommand& command);
 
     // Input methods, in textboxinput.cpp.
     void commitInputMethod(QInputMethodEvent* event);
