@@ -53,11 +53,11 @@ enum class Removes { AtCaret, Selection, Range };
 struct Event {
     EventKind kind = EventKind::Edit;
     int box = 0; // edits: 1..4 for Text1..Text4
-    QChar digit; // TypedDigit
+    QChar digit {}; // TypedDigit
     Removes removes = Removes::AtCaret; // Deletion
     int from = 0; // Deletion of a Range: from..to
     int to = 0;
-    QString pasted; // Paste
+    QString pasted {}; // Paste
     const ControlRow* clicked = nullptr; // Click
 };
 
