@@ -209,6 +209,163 @@ private:
     std::atomic<bool> m_called = false;
 };
 
+// Another X client asking for several targets at once (MULTIPLE, ICCCM 2.6.2): a list of
+// (target, property) pairs on its window, then each property as a Requestor reads it, the
+// incremental ones side by side, each part taken as it comes. It can hold one pair's first part
+// until every other pair is in, then take the rest of it.
+class MultipleRequestor {
+public:
+    MultipleRequestor(QByteArray selection, QByteArrayList targets, qsizetype stalled = -1)
+        : m_selection(std::move(selection))
+        , m_targets(std::move(targets))
+        , m_stalled(stalled)
+    {
+    }
+
+    // What came for each pair, in the list's order; not answered where the owner refused it.
+    std::vector<Received> run()
+    {
+        auto result = std::async(std::launch::async, [this] { return request(); });
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return result.get();
+    }
+
+    bool notified() const { return m_notified; }
+
+private:
+    struct Pair {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        bool open = false;
+        bool held = false;
+    };
+
+    std::vector<Received> request()
+    {
+        std::vector<Received> received(std::size_t(m_targets.size()));
+        std::vector<Pair> pairs(received.size());
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        const xcb_atom_t incremental = atom(c, "INCR");
+        const xcb_atom_t listed = atom(c, "REQUESTED_PAIRS");
+        std::vector<xcb_atom_t> list;
+        for (qsizetype pair = 0; pair < m_targets.size(); ++pair) {
+            list.push_back(atom(c, m_targets[pair]));
+            list.push_back(atom(c, "REQUESTED_" + QByteArray::number(pair)));
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, listed, atom(c, "ATOM_PAIR"), 32,
+            std::uint32_t(list.size()), list.data());
+        xcb_convert_selection(
+            c, window, atom(c, m_selection), atom(c, "MULTIPLE"), listed, XCB_CURRENT_TIME);
+        xcb_flush(c);
+
+        // Takes what is in the pair's property, which asks for the next part.
+        const auto take = [&](std::size_t pair) {
+            Received& r = received[pair];
+            const Reply reply(xcb_get_property_reply(c,
+                                  xcb_get_property(c, 1, window, pairs[pair].property, XCB_ATOM_ANY,
+                                      0, std::numeric_limits<std::uint32_t>::max() / 4),
+                                  nullptr),
+                &std::free);
+            xcb_flush(c);
+            const bool first = !r.incremental && r.type.isEmpty();
+            if (!reply) {
+                pairs[pair].open = false;
+                return;
+            }
+            const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+            const int length = xcb_get_property_value_length(reply.get());
+            if (first && reply->type == incremental) {
+                r.incremental = true;
+                r.announced = *reinterpret_cast<const std::uint32_t*>(value);
+                return;
+            }
+            r.type = atomName(c, reply->type);
+            r.bytes.append(value, length);
+            r.largestPart = std::max<qsizetype>(r.largestPart, length);
+            if (!r.incremental || length == 0) {
+                r.answered = true;
+                pairs[pair].open = false;
+            }
+        };
+        const auto othersOpen = [&] {
+            return std::any_of(
+                pairs.begin(), pairs.end(), [](const Pair& p) { return p.open && !p.held; });
+        };
+        bool notified = false;
+        for (auto* event = next(c); event; event = next(c)) {
+            const auto kind = event->response_type & ~0x80;
+            const auto notice = *reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            const auto change = *reinterpret_cast<xcb_property_notify_event_t*>(event);
+            std::free(event);
+            if (kind == XCB_SELECTION_NOTIFY && !notified) {
+                notified = true;
+                m_notified = notice.property == listed;
+                if (!m_notified)
+                    break;
+                const Reply answered(xcb_get_property_reply(c,
+                                         xcb_get_property(c, 0, window, listed, XCB_ATOM_ANY, 0,
+                                             std::uint32_t(list.size())),
+                                         nullptr),
+                    &std::free);
+                if (!answered
+                    || xcb_get_property_value_length(answered.get()) != int(list.size() * 4))
+                    break;
+                const auto* value
+                    = static_cast<const xcb_atom_t*>(xcb_get_property_value(answered.get()));
+                for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+                    pairs[pair].property = value[2 * pair + 1];
+                    pairs[pair].open = pairs[pair].property != XCB_ATOM_NONE;
+                    if (pairs[pair].open)
+                        take(pair);
+                }
+            } else if (kind == XCB_PROPERTY_NOTIFY && notified
+                && change.state == XCB_PROPERTY_NEW_VALUE) {
+                for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+                    if (!pairs[pair].open || pairs[pair].property != change.atom)
+                        continue;
+                    if (qsizetype(pair) == m_stalled && received[pair].bytes.isEmpty())
+                        pairs[pair].held = true;
+                    else
+                        take(pair);
+                }
+            }
+            // The held part is taken once all the others are in.
+            for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+                if (pairs[pair].held && !othersOpen()) {
+                    pairs[pair].held = false;
+                    take(pair);
+                }
+            }
+            if (notified
+                && std::none_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.open; }))
+                break;
+        }
+        xcb_disconnect(c);
+        return received;
+    }
+
+    static xcb_generic_event_t* next(xcb_connection_t* c)
+    {
+        while (true) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(c))
+                return event;
+            pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
+            if (poll(&fd, 1, 10'000) <= 0)
+                return nullptr; // nothing for 10 s: the owner has stopped
+        }
+    }
+
+    QByteArray m_selection;
+    QByteArrayList m_targets;
+    qsizetype m_stalled;
+    std::atomic<bool> m_notified = false;
+};
+
 // Another X client owning CLIPBOARD that answers as told: for each target it offers, the type it
 // writes and the bytes, in one property or incrementally in parts when they are long; any other
 // target is refused. Its list of targets names a marker of its own, by which the toolkit's view of
@@ -467,6 +624,88 @@ private slots:
         QVERIFY(received.bytes == expected.bytes);
         if (received.incremental)
             QVERIFY2(received.largestPart <= 1024 * 1024, QByteArray::number(received.largestPart));
+    }
+
+    // Targets asked for together: each text target in full, into its own property, as the
+    // toolkit gives it alone; TARGETS and TIMESTAMP as the toolkit answers them; a target not
+    // written here refused in the list, the others still served; one requestor holding one part
+    // does not hold up the others.
+    void servesTargetsAskedForTogether_data()
+    {
+        QTest::addColumn<QByteArray>("selection");
+        QTest::addColumn<QByteArrayList>("targets");
+        QTest::addColumn<QByteArrayList>("refused");
+        QTest::addColumn<qsizetype>("stalled");
+        QTest::addColumn<bool>("shortLatin1"); // STRING fits one property, UTF-8 does not
+        QTest::newRow("UTF8_STRING and STRING")
+            << QByteArray("CLIPBOARD") << QByteArrayList { "UTF8_STRING", "STRING" }
+            << QByteArrayList {} << qsizetype(-1) << false;
+        QTest::newRow("every text target, on PRIMARY")
+            << QByteArray("PRIMARY")
+            << QByteArrayList { "text/plain", "TEXT", "UTF8_STRING", "STRING" } << QByteArrayList {}
+            << qsizetype(-1) << false;
+        QTest::newRow("targets not written here")
+            << QByteArray("CLIPBOARD")
+            << QByteArrayList { "image/png", "UTF8_STRING", "COMPOUND_TEXT", "TEXT" }
+            << QByteArrayList { "image/png", "COMPOUND_TEXT" } << qsizetype(-1) << false;
+        QTest::newRow("one held after its first part")
+            << QByteArray("CLIPBOARD") << QByteArrayList { "UTF8_STRING", "text/plain", "STRING" }
+            << QByteArrayList {} << qsizetype(0) << false;
+        QTest::newRow("TARGETS and TIMESTAMP beside text")
+            << QByteArray("CLIPBOARD") << QByteArrayList { "TARGETS", "UTF8_STRING", "TIMESTAMP" }
+            << QByteArrayList {} << qsizetype(-1) << false;
+        QTest::newRow("STRING in one property, UTF-8 in parts")
+            << QByteArray("CLIPBOARD") << QByteArrayList { "STRING", "UTF8_STRING", "TEXT" }
+            << QByteArrayList {} << qsizetype(-1) << true;
+    }
+    void servesTargetsAskedForTogether()
+    {
+        QFETCH(QByteArray, selection);
+        QFETCH(QByteArrayList, targets);
+        QFETCH(QByteArrayList, refused);
+        QFETCH(qsizetype, stalled);
+        QFETCH(bool, shortLatin1);
+        const QString text = shortLatin1 ? test::mixedFiller(longLength() - 200'000) : m_long;
+        const QByteArrayList own { "TARGETS", "TIMESTAMP" }; // of the owner's data, not its text
+        std::vector<Received> expected(std::size_t(targets.size()));
+        auto* plain = new QMimeData;
+        plain->setText(text);
+        QGuiApplication::clipboard()->setMimeData(plain, modeFor(selection));
+        for (qsizetype pair = 0; pair < targets.size(); ++pair) {
+            if (!refused.contains(targets[pair]) && !own.contains(targets[pair]))
+                expected[std::size_t(pair)] = Requestor(selection, targets[pair]).run();
+        }
+        offerText(TextBuffer(text), modeFor(selection));
+        for (qsizetype pair = 0; pair < targets.size(); ++pair) {
+            if (own.contains(targets[pair]))
+                expected[std::size_t(pair)] = Requestor(selection, targets[pair]).run();
+        }
+
+        MultipleRequestor requestor(selection, targets, stalled);
+        const std::vector<Received> received = requestor.run();
+        QVERIFY(requestor.notified());
+        for (qsizetype pair = 0; pair < targets.size(); ++pair) {
+            const QByteArray& target = targets[pair];
+            const Received& got = received[std::size_t(pair)];
+            const Received& alone = expected[std::size_t(pair)];
+            if (refused.contains(target)) {
+                QVERIFY2(!got.answered && got.bytes.isEmpty(), target);
+                continue;
+            }
+            QVERIFY2(alone.answered, target);
+            QVERIFY2(got.answered, target);
+            QCOMPARE(got.type, alone.type);
+            QCOMPARE(got.incremental, alone.incremental);
+            QCOMPARE(got.announced, alone.announced);
+            QCOMPARE(got.bytes.size(), alone.bytes.size());
+            QVERIFY2(got.bytes == alone.bytes, target);
+            if (got.incremental)
+                QVERIFY2(got.largestPart <= 1024 * 1024, QByteArray::number(got.largestPart));
+        }
+        if (shortLatin1) {
+            QVERIFY(!received[0].incremental);
+            QVERIFY(received[1].incremental);
+        }
     }
 
     // A text target not written here is refused, not sent in another encoding, nor as nothing.
