@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -80,37 +83,32 @@ bool handshakeSucceeds(const std::string& display)
 }
 
 // A full X handshake, so a server that refuses our credentials counts as not answering, as it
-// would for Qt. libxcb waits for the server's reply without a limit, so the handshake runs in a
-// child, which is killed and reaped when the deadline passes.
+// would for Qt. libxcb waits for the server's reply without a limit, so the handshake runs on a
+// thread of its own, which a silent server leaves blocked until the process ends. A thread rather
+// than a child: a fork with Qt's libraries mapped copies their page tables, and every page the
+// start-up writes afterwards faults and is copied, a millisecond or two before the window maps.
 ProbeResult x11Answers(const std::string& display, std::chrono::milliseconds deadline)
 {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable given;
+        std::optional<bool> answers;
+    };
+    const auto answer = std::make_shared<Answer>();
+    try {
+        std::thread([answer, display] {
+            const bool answers = handshakeSucceeds(display);
+            const std::lock_guard lock(answer->mutex);
+            answer->answers = answers;
+            answer->given.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
         return handshakeSucceeds(display) ? ProbeResult::answers : ProbeResult::unreachable;
-    const auto until = Clock::now() + deadline;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(report[0]);
-        close(report[1]);
-        return handshakeSucceeds(display) ? ProbeResult::answers : ProbeResult::unreachable;
     }
-    if (child == 0) {
-        close(report[0]);
-        const char answer = handshakeSucceeds(display) ? 'y' : 'n';
-        _exit(write(report[1], &answer, 1) == 1 ? 0 : 1);
-    }
-    close(report[1]);
-    ProbeResult result = ProbeResult::silent;
-    if (readableBefore(report[0], until)) {
-        char answer = 'n';
-        result = read(report[0], &answer, 1) == 1 && answer == 'y' ? ProbeResult::answers
-                                                                   : ProbeResult::unreachable;
-    } else {
-        kill(child, SIGKILL);
-    }
-    close(report[0]);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
-    return result;
+    std::unique_lock lock(answer->mutex);
+    if (!answer->given.wait_for(lock, deadline, [&] { return answer->answers.has_value(); }))
+        return ProbeResult::silent;
+    return *answer->answers ? ProbeResult::answers : ProbeResult::unreachable;
 }
 
 } // namespace
