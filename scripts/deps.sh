@@ -14,6 +14,9 @@ test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston l
     valgrind iproute2 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
+# The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
+# from Python for the stand-in portal (tests/x11/appearance_portal.py).
+test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
 bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
