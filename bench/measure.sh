@@ -13,12 +13,16 @@ if $smoke; then
     runs=1 startup_runs=1 cpu_seconds=1 frame_repetitions=20 tick_counts=(5 10)
     soak_counts=(1000 2000) edit_lengths=(1000 10000) edit_keystrokes=3 paint_ticks=20
     paste_cases=("message 1000" "red 10000") paste_after=1 paste_runs=1
+    hostile_characters=1000 hostile_owner_seconds=0.5 hostile_seconds=2 hostile_counts=(10)
+    hostile_requestor_seconds=2
 else
     runs=5 startup_runs=11 cpu_seconds=10 frame_repetitions=2000 tick_counts=(1000 2000)
     soak_counts=(1000 1000000) edit_lengths=(1000 10000000) edit_keystrokes=20 paint_ticks=1200
     paste_cases=("message 1000" "message 10000000" "message 100000000" "red 1000" "red 10000000"
         "blue 100000000")
     paste_after=10 paste_runs=3
+    hostile_characters=100000000 hostile_owner_seconds=11 hostile_seconds=12
+    hostile_counts=(10 20 100) hostile_requestor_seconds=8
 fi
 frame_lengths=(10 10000 1000000 10000000)
 
@@ -291,6 +295,44 @@ paste() {
     done
 }
 
+# The far end of a paste (bench/hostile.sh), the worst of the runs: another program sending
+# without end while the box pastes from it, and many programs reading a long text of the box's, or
+# stalling after its first part, all at once.
+hostile() {
+    local line count mode
+    for _ in $(seq "$paste_runs"); do
+        "$here/hostile.sh" "$tavendro" "$drivers" "$hostile_characters" "$hostile_seconds" \
+            "owner $hostile_owner_seconds" >"$work/hostile.owner"
+        line=$(head -n1 "$work/hostile.owner")
+        field "$line" longest_ms >>"$work/hostile.owner.longest"
+        field "$line" hwm_mb >>"$work/hostile.owner.hwm"
+        local cases=()
+        for count in "${hostile_counts[@]}"; do
+            cases+=("$count read" "$count stall")
+        done
+        "$here/hostile.sh" "$tavendro" "$drivers" "$hostile_characters" "$hostile_requestor_seconds" \
+            "${cases[@]}" >"$work/hostile.requestors"
+        while read -r line; do
+            [[ $line == case=* ]] || continue
+            field "$line" longest_ms >>"$work/hostile.${line%% *}.longest"
+        done <"$work/hostile.requestors"
+    done
+    local longest hwm
+    longest=$(sort -g "$work/hostile.owner.longest" | tail -n1)
+    hwm=$(sort -g "$work/hostile.owner.hwm" | tail -n1)
+    row "paste from a program that sends without end: longest without an answer (ms) / peak RSS (MB)" \
+        "$longest / $hwm" "" "" "<= 400" \
+        "$(awk -v a="$longest" 'BEGIN { print (a <= 400) ? "met" : "MISSED" }')"
+    for count in "${hostile_counts[@]}"; do
+        for mode in read stall; do
+            longest=$(sort -g "$work/hostile.case=$count-$mode.longest" | tail -n1)
+            row "$count programs at once $( [[ $mode == read ]] && echo reading || echo stalling on) $hostile_characters chars of the box: longest without an answer (ms)" \
+                "$longest" "" "" "<= 400" \
+                "$(awk -v a="$longest" 'BEGIN { print (a <= 400) ? "met" : "MISSED" }')"
+        done
+    done
+}
+
 startup
 cpu
 frame
@@ -299,6 +341,7 @@ paints
 soak
 edit
 paste
+hostile
 
 echo "Tavendro benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')$($smoke && echo ', smoke pass')"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"

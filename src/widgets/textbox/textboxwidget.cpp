@@ -70,6 +70,8 @@ void TextBoxWidget::noteEdit(const std::optional<TextBoxControl::Change>& change
 
 void TextBoxWidget::noteChange(const TextBoxControl::Change& change)
 {
+    // What a paste still being read would go over has changed: it is dropped.
+    ClipboardPaste::cancel(this);
     m_layout.textChanged(change.position, change.removed.size(), change.inserted);
     const bool differs = change.removed.size() != change.inserted
         || !m_control.buffer().matches(change.position, change.removed);
@@ -241,13 +243,16 @@ void TextBoxWidget::paste()
 
 void TextBoxWidget::pasteFrom(QClipboard::Mode mode)
 {
-    const TextBuffer clip = clipboardText(mode);
-    const bool hadSelection = m_control.hasSelection();
-    if (clip.isEmpty() && !hadSelection)
-        return;
-    noteEdit(m_control.editShared(
-                 m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste),
-        hadSelection);
+    // Another program's text may take a while to come; the paste goes over the selection as it
+    // is then.
+    ClipboardPaste::start(this, mode, [this](const TextBuffer& clip) {
+        const bool hadSelection = m_control.hasSelection();
+        if (clip.isEmpty() && !hadSelection)
+            return;
+        noteEdit(m_control.editShared(
+                     m_control.selectionStart(), m_control.selectionEnd(), clip, EditKind::Paste),
+            hadSelection);
+    });
 }
 
 void TextBoxWidget::deleteSelection()

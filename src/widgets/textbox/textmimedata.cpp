@@ -5,6 +5,11 @@
 #include "x11selectionserver.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QToolTip>
+#include <QWidget>
 
 namespace tavendro {
 
@@ -23,7 +28,26 @@ void offerText(TextBuffer text, QClipboard::Mode mode)
     QGuiApplication::clipboard()->setMimeData(new TextMimeData(std::move(text)), mode);
 }
 
-TextBuffer clipboardText(QClipboard::Mode mode)
+namespace {
+
+bool ownsMode(QClipboard::Mode mode)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (mode) {
+    case QClipboard::Clipboard:
+        return clipboard->ownsClipboard();
+    case QClipboard::Selection:
+        return clipboard->ownsSelection();
+    case QClipboard::FindBuffer:
+        return clipboard->ownsFindBuffer();
+    }
+    return false;
+}
+
+// The text as the toolkit's clipboard gives it: our own pieces when this program put it there;
+// otherwise the toolkit decodes all of it at once, while it still holds the bytes, and the string
+// then becomes one piece, not copied again.
+TextBuffer toolkitText(QClipboard::Mode mode)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data)
@@ -32,11 +56,121 @@ TextBuffer clipboardText(QClipboard::Mode mode)
         return ours->buffer();
     if (!data->hasText())
         return {};
-    if (std::optional<TextBuffer> read = readX11Selection(mode))
-        return std::move(*read);
-    // The toolkit decodes all of it at once, while it still holds the bytes; the string then
-    // becomes one piece, not copied again.
     return TextBuffer(data->text());
+}
+
+} // namespace
+
+void ClipboardPaste::start(QWidget* box, QClipboard::Mode mode, Insert insert)
+{
+    cancel(box);
+    // Asking the toolkit whose text it is would already wait for the owner, in a loop of its
+    // own; what this program owns it knows without asking.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const bool onX11 = x11 && x11->connection();
+    if (!onX11 || ownsMode(mode)) {
+        insert(toolkitText(mode));
+        return;
+    }
+    new ClipboardPaste(box, mode, std::move(insert));
+}
+
+void ClipboardPaste::cancel(QWidget* box)
+{
+    for (ClipboardPaste* paste : box->findChildren<ClipboardPaste*>(Qt::FindDirectChildrenOnly))
+        if (!paste->m_ended)
+            paste->end(std::nullopt);
+}
+
+bool ClipboardPaste::inProgress(const QWidget* box)
+{
+    const auto pastes = box->findChildren<ClipboardPaste*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(pastes.cbegin(), pastes.cend(),
+        [](const ClipboardPaste* paste) { return !paste->m_ended; });
+}
+
+ClipboardPaste::ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert insert)
+    : QObject(box)
+    , m_box(box)
+    , m_mode(mode)
+    , m_insert(std::move(insert))
+{
+    box->installEventFilter(this);
+    m_read = new X11SelectionRead(
+        mode,
+        [this](X11ReadEnd end, TextBuffer text) {
+            switch (end) {
+            case X11ReadEnd::Text:
+                this->end(std::move(text));
+                break;
+            case X11ReadEnd::Unreadable: // text in no form read here is no text
+                this->end(TextBuffer());
+                break;
+            case X11ReadEnd::Refused: // none of the forms read here: the toolkit may know more
+                this->end(toolkitText(m_mode));
+                break;
+            case X11ReadEnd::NoAnswer:
+                this->end(std::nullopt,
+                    QStringLiteral(
+                        "Nothing was pasted: the program that has the text stopped sending it."));
+                break;
+            case X11ReadEnd::TooLarge:
+                this->end(std::nullopt,
+                    QStringLiteral("Nothing was pasted: the text is larger than %1.")
+                        .arg(QLocale().formattedDataSize(x11ReadLimits().maxBytes, 0)));
+                break;
+            case X11ReadEnd::Cancelled:
+                this->end(std::nullopt);
+                break;
+            }
+        },
+        this);
+}
+
+ClipboardPaste::~ClipboardPaste() = default;
+
+bool ClipboardPaste::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_box || m_ended)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            end(std::nullopt);
+            return true;
+        }
+        [[fallthrough]];
+    }
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        m_keys.emplace_back(event->clone());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ClipboardPaste::end(std::optional<TextBuffer> text, const QString& message)
+{
+    m_ended = true;
+    m_box->removeEventFilter(this);
+    if (m_read)
+        m_read->cancel();
+    deleteLater();
+    const QPointer<QWidget> box = m_box;
+    if (!message.isEmpty())
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), message, box);
+    if (text)
+        m_insert(std::move(*text));
+    // The keys typed meanwhile, after the paste as they were typed after it; one of them may
+    // start another paste, which then holds the rest back in turn.
+    for (const std::unique_ptr<QEvent>& key : m_keys) {
+        if (!box)
+            break;
+        QCoreApplication::sendEvent(box, key.get());
+    }
+    m_keys.clear();
 }
 
 } // namespace tavendro

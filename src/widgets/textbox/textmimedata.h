@@ -5,6 +5,10 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace tavendro {
 
@@ -38,9 +42,45 @@ private:
 // Puts text on the clipboard or the selection, where other programs take it from the pieces.
 void offerText(TextBuffer text, QClipboard::Mode mode);
 
-// The plain text on the clipboard or the selection: our own pieces when this program put it
-// there, shared as they are; otherwise another program's, read from the X server a chunk at a
-// time where there is one, else as the string the toolkit makes.
-TextBuffer clipboardText(QClipboard::Mode mode);
+class X11SelectionRead;
+
+// A paste into a box from the clipboard or the selection. Our own text is pasted at once, shared
+// as it is. Another program's is read from the X server a part at a time in the event loop, where
+// there is one (x11selection.h), else taken as the string the toolkit makes. While it is read the
+// window goes on as ever; keys typed into the box wait and are handled after the paste, in the
+// order they came; Escape there, or another edit of the box, cancels it. A read that fails,
+// stops or is cancelled pastes nothing and is not tried again through the toolkit's clipboard,
+// which would wait for the same owner the same way or take all of it at once; only an owner
+// that gives none of the forms read here is asked through the toolkit. Past the size bound, or
+// when the owner stops answering, the box says so in a tooltip.
+class ClipboardPaste : public QObject {
+    Q_OBJECT
+
+public:
+    using Insert = std::function<void(TextBuffer)>;
+
+    // Pastes into box: insert gets the text, now or once it is read, unless the paste is
+    // cancelled first. A paste still in progress there is cancelled.
+    static void start(QWidget* box, QClipboard::Mode mode, Insert insert);
+    // Cancels the paste in progress into box, if any.
+    static void cancel(QWidget* box);
+    static bool inProgress(const QWidget* box);
+
+    ~ClipboardPaste() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert insert);
+    void end(std::optional<TextBuffer> text, const QString& message = {});
+
+    QWidget* m_box;
+    QClipboard::Mode m_mode;
+    Insert m_insert;
+    X11SelectionRead* m_read = nullptr;
+    std::vector<std::unique_ptr<QEvent>> m_keys; // typed meanwhile, handled after
+    bool m_ended = false;
+};
 
 } // namespace tavendro

@@ -4,199 +4,18 @@
 #include "x11atom.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QStringDecoder>
-#include <QTimer>
-#include <chrono>
+#include <QTimerEvent>
 #include <limits>
 #include <memory>
-#include <optional>
-#include <thread>
 
 namespace tavendro {
 
 namespace {
 
 constexpr qsizetype kBlock = 4 * 1024 * 1024; // characters decoded into one piece
-constexpr int kPatienceMs = 5'000; // for each answer of the owner, as the toolkit's clipboard
 
-// How a transfer ended: with the text; refused by the owner; with bytes of a type not read here,
-// or not as one type throughout; or without an answer in time.
-enum class Outcome { Text, Refused, Unreadable, NoAnswer };
-
-// The atoms a transfer reads its text by.
-struct TextAtoms {
-    xcb_atom_t incremental;
-    xcb_atom_t utf8String;
-    xcb_atom_t text;
-    xcb_atom_t compoundText;
-};
-
-// One transfer, fed by the X events for its own window: a single property, or an incremental
-// transfer in chunks, each chunk deleted once read so that the owner sends the next. The text is
-// decoded as the property's type says it is written, whatever target was asked for: UTF-8 for
-// UTF8_STRING, Latin-1 for STRING (ICCCM), and for TEXT, which is what Qt's clipboard writes
-// there. COMPOUND_TEXT is Latin-1 until an escape or control sequence switches to another
-// character set; one that does is not read.
-class Transfer : public QAbstractNativeEventFilter {
-public:
-    Transfer(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-        const TextAtoms& atoms, QEventLoop& loop)
-        : m_connection(connection)
-        , m_window(window)
-        , m_property(property)
-        , m_atoms(atoms)
-        , m_loop(loop)
-    {
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const auto kind = event->response_type & ~0x80;
-        if (kind == XCB_SELECTION_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-            if (notify->requestor != m_window)
-                return false;
-            if (notify->property == XCB_ATOM_NONE)
-                finish(Outcome::Refused);
-            else
-                readChunk();
-            return true;
-        }
-        if (kind == XCB_PROPERTY_NOTIFY) {
-            // The chunks are read as they come (see pullChunks); their notices need nothing.
-            return reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == m_window;
-        }
-        return false;
-    }
-
-    Outcome outcome() const { return m_outcome; }
-    TextBuffer text()
-    {
-        flush();
-        return std::move(m_text);
-    }
-
-private:
-    using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
-
-    // Reads the property and deletes it, which tells the owner to send the next chunk.
-    Reply take()
-    {
-        return Reply(xcb_get_property_reply(m_connection,
-                         xcb_get_property(m_connection, 1, m_window, m_property, XCB_ATOM_ANY, 0,
-                             std::numeric_limits<std::uint32_t>::max() / 4),
-                         nullptr),
-            &std::free);
-    }
-
-    void readChunk()
-    {
-        const Reply reply = take();
-        if (!reply || reply->type == XCB_ATOM_NONE) {
-            finish(Outcome::Refused);
-            return;
-        }
-        if (reply->type == m_atoms.incremental) {
-            pullChunks();
-            return;
-        }
-        finish(decode(reply.get()) ? Outcome::Text : Outcome::Unreadable);
-    }
-
-    // An incremental transfer, chunk after chunk as fast as the owner writes them, without
-    // waiting for each notice to come round the event loop; an empty chunk ends it.
-    void pullChunks()
-    {
-        QDeadlineTimer deadline(kPatienceMs);
-        while (!deadline.hasExpired()) {
-            const Reply reply = take();
-            if (!reply)
-                break;
-            if (reply->type == XCB_ATOM_NONE) { // not written yet
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-                continue;
-            }
-            if (xcb_get_property_value_length(reply.get()) == 0) {
-                finish(Outcome::Text);
-                return;
-            }
-            if (!decode(reply.get())) {
-                finish(Outcome::Unreadable);
-                return;
-            }
-            deadline.setRemainingTime(kPatienceMs);
-        }
-        finish(Outcome::NoAnswer);
-    }
-
-    // Appends the text of one property; false when it is not text read here.
-    bool decode(xcb_get_property_reply_t* reply)
-    {
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply));
-        const qsizetype length = xcb_get_property_value_length(reply);
-        if (reply->format != 8)
-            return false;
-        if (!m_decoder) {
-            if (reply->type == m_atoms.utf8String)
-                m_decoder.emplace(QStringDecoder::Utf8);
-            else if (reply->type == XCB_ATOM_STRING || reply->type == m_atoms.text
-                || reply->type == m_atoms.compoundText)
-                m_decoder.emplace(QStringDecoder::Latin1);
-            else
-                return false;
-            m_type = reply->type;
-        } else if (reply->type != m_type) {
-            return false;
-        }
-        const QByteArrayView view(bytes, length);
-        if (m_type == m_atoms.compoundText && (view.contains('\x1b') || view.contains('\x9b')))
-            return false;
-        const qsizetype room = m_decoder->requiredSpace(length);
-        if (m_used + room > m_block.size()) {
-            flush();
-            m_block = QString(std::max(kBlock, room), Qt::Uninitialized);
-        }
-        QChar* end = m_decoder->appendToBuffer(m_block.data() + m_used, view);
-        m_used = end - m_block.constData();
-        return true;
-    }
-
-    void flush()
-    {
-        if (m_used == 0)
-            return;
-        m_block.truncate(m_used);
-        m_block.squeeze();
-        m_text.append(TextBuffer(m_block));
-        m_block = QString();
-        m_used = 0;
-    }
-
-    void finish(Outcome outcome)
-    {
-        m_outcome = outcome;
-        m_loop.quit();
-    }
-
-    xcb_connection_t* m_connection;
-    xcb_window_t m_window;
-    xcb_atom_t m_property;
-    TextAtoms m_atoms;
-    QEventLoop& m_loop;
-    Outcome m_outcome = Outcome::NoAnswer;
-    std::optional<QStringDecoder> m_decoder;
-    xcb_atom_t m_type = XCB_ATOM_NONE;
-    QString m_block;
-    qsizetype m_used = 0;
-    TextBuffer m_text;
-};
+using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
 xcb_window_t createWindow(xcb_connection_t* connection)
 {
@@ -210,47 +29,314 @@ xcb_window_t createWindow(xcb_connection_t* connection)
 
 } // namespace
 
-std::optional<TextBuffer> readX11Selection(QClipboard::Mode mode)
+X11ReadLimits& x11ReadLimits()
+{
+    static X11ReadLimits limits;
+    return limits;
+}
+
+X11SelectionRead::X11SelectionRead(QClipboard::Mode mode, Done done, QObject* parent)
+    : QObject(parent)
+    , m_done(std::move(done))
+{
+    if (!start(mode)) {
+        // Reported from the event loop, as every other end, so the caller's state is settled.
+        m_running = true;
+        QMetaObject::invokeMethod(
+            this, [this] { finish(X11ReadEnd::Refused); }, Qt::QueuedConnection);
+    }
+}
+
+X11SelectionRead::~X11SelectionRead()
+{
+    close();
+}
+
+bool X11SelectionRead::start(QClipboard::Mode mode)
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || mode == QClipboard::FindBuffer)
-        return std::nullopt;
-    const xcb_atom_t selection = mode == QClipboard::Clipboard ? x11Atom(connection, "CLIPBOARD")
-                                                               : xcb_atom_t { XCB_ATOM_PRIMARY };
-    const xcb_atom_t property = x11Atom(connection, "TAVENDRO_PASTE");
-    const TextAtoms atoms { x11Atom(connection, "INCR"), x11Atom(connection, "UTF8_STRING"),
-        x11Atom(connection, "TEXT"), x11Atom(connection, "COMPOUND_TEXT") };
-    const xcb_window_t window = createWindow(connection);
-    // The text in each target the toolkit would ask for, in its order, until one is given as
-    // text read here. The toolkit decodes by the target it asked for, not the type the owner
-    // wrote, so it is asked only when every target was refused.
-    bool unreadable = false;
-    std::optional<TextBuffer> read;
-    for (const xcb_atom_t target :
-        { atoms.utf8String, xcb_atom_t { XCB_ATOM_STRING }, atoms.text }) {
-        QEventLoop loop;
-        Transfer transfer(connection, window, property, atoms, loop);
-        QAbstractEventDispatcher::instance()->installNativeEventFilter(&transfer);
-        xcb_convert_selection(connection, window, selection, target, property, XCB_CURRENT_TIME);
-        xcb_flush(connection);
-        QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        QAbstractEventDispatcher::instance()->removeNativeEventFilter(&transfer);
-        if (transfer.outcome() == Outcome::Text)
-            read = transfer.text();
-        unreadable = unreadable || transfer.outcome() == Outcome::Unreadable;
-        if (transfer.outcome() == Outcome::Text || transfer.outcome() == Outcome::NoAnswer)
-            break;
-        // What a refused or unread transfer left in the property is no answer to the next.
-        xcb_delete_property(connection, window, property);
+    m_connection = x11 ? x11->connection() : nullptr;
+    if (!m_connection || mode == QClipboard::FindBuffer)
+        return false;
+    m_selection = mode == QClipboard::Clipboard ? x11Atom(m_connection, "CLIPBOARD")
+                                                : xcb_atom_t { XCB_ATOM_PRIMARY };
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr),
+        &std::free);
+    if (!owner || owner->owner == XCB_WINDOW_NONE)
+        return false;
+    m_property = x11Atom(m_connection, "TAVENDRO_PASTE");
+    m_incremental = x11Atom(m_connection, "INCR");
+    m_utf8String = x11Atom(m_connection, "UTF8_STRING");
+    m_text = x11Atom(m_connection, "TEXT");
+    m_compoundText = x11Atom(m_connection, "COMPOUND_TEXT");
+    // The owner's window is watched for its end, so that an owner that dies mid-way is given up
+    // at once rather than at the deadline; what this program selected there is put back after.
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, owner->owner), nullptr),
+        &std::free);
+    if (attributes) {
+        m_owner = owner->owner;
+        m_ownerEvents = attributes->your_event_mask;
+        const std::uint32_t events = m_ownerEvents | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        // Checked, so that an owner gone meanwhile is no error in the program's event stream.
+        xcb_discard_reply(m_connection,
+            xcb_change_window_attributes_checked(m_connection, m_owner, XCB_CW_EVENT_MASK, &events)
+                .sequence);
     }
-    xcb_destroy_window(connection, window);
-    xcb_flush(connection);
+    m_window = createWindow(m_connection);
+    QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+    m_running = true;
+    ask();
+    return true;
+}
+
+// The text in each target the toolkit would ask for, in its order, until one is given as text
+// read here.
+void X11SelectionRead::ask()
+{
+    const xcb_atom_t targets[] = { m_utf8String, XCB_ATOM_STRING, m_text };
+    m_inParts = false;
+    m_decoder.reset();
+    m_type = XCB_ATOM_NONE;
+    xcb_convert_selection(
+        m_connection, m_window, m_selection, targets[m_target], m_property, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    m_deadline.start(int(x11ReadLimits().patience.count()), this);
+}
+
+bool X11SelectionRead::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (!m_running || type != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_SELECTION_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (notify->requestor != m_window)
+            return false;
+        if (notify->property == XCB_ATOM_NONE) {
+            if (++m_target == 3) {
+                finish(X11ReadEnd::Refused);
+                return true;
+            }
+            // What a refused transfer left in the property is no answer to the next.
+            xcb_delete_property(m_connection, m_window, m_property);
+            ask();
+        } else {
+            readAnswer();
+        }
+        return true;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window != m_window)
+            return false;
+        // A new part is read from the event loop, not from here: the toolkit hands on the X
+        // events it has as long as more come, and an owner that answers each read at once would
+        // otherwise keep it here, with nothing painted and no timer run.
+        if (m_inParts && change->atom == m_property && change->state == XCB_PROPERTY_NEW_VALUE
+            && !m_partPending) {
+            m_partPending = true;
+            QMetaObject::invokeMethod(this, &X11SelectionRead::readPart, Qt::QueuedConnection);
+        }
+        return true;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (m_owner == XCB_WINDOW_NONE || destroyed->window != m_owner)
+            return false;
+        m_owner = XCB_WINDOW_NONE;
+        finish(X11ReadEnd::NoAnswer);
+        return false; // the toolkit may watch the window too
+    }
+    default:
+        return false;
+    }
+}
+
+void X11SelectionRead::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_deadline.timerId())
+        finish(X11ReadEnd::NoAnswer);
+    else
+        QObject::timerEvent(event);
+}
+
+// Reads the property and deletes it, which tells the owner of an incremental transfer to send
+// the next part.
+static Reply take(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    return Reply(xcb_get_property_reply(connection,
+                     xcb_get_property(connection, 1, window, property, XCB_ATOM_ANY, 0,
+                         std::numeric_limits<std::uint32_t>::max() / 4),
+                     nullptr),
+        &std::free);
+}
+
+void X11SelectionRead::readAnswer()
+{
+    const Reply reply = take(m_connection, m_window, m_property);
+    if (!reply || reply->type == XCB_ATOM_NONE) {
+        finish(X11ReadEnd::Refused);
+        return;
+    }
+    if (reply->type == m_incremental) {
+        // The owner names a lower bound of the size: one already past the bound is not begun.
+        if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
+            && *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()))
+                > x11ReadLimits().maxBytes) {
+            finish(X11ReadEnd::TooLarge);
+            return;
+        }
+        m_inParts = true;
+        m_deadline.start(int(x11ReadLimits().patience.count()), this);
+        return;
+    }
+    if (decode(reply.get())) {
+        finish(X11ReadEnd::Text);
+        return;
+    }
+    if (m_running)
+        finish(X11ReadEnd::Unreadable);
+}
+
+// One part of an incremental transfer; an empty one ends it. Each part restarts the deadline, but
+// the whole is bounded by its size.
+void X11SelectionRead::readPart()
+{
+    m_partPending = false;
+    if (!m_running || !m_inParts)
+        return;
+    const Reply reply = take(m_connection, m_window, m_property);
+    if (!reply) {
+        finish(X11ReadEnd::NoAnswer);
+        return;
+    }
+    if (reply->type == XCB_ATOM_NONE) // the notice of a part already taken
+        return;
+    if (xcb_get_property_value_length(reply.get()) == 0) {
+        finish(X11ReadEnd::Text);
+        return;
+    }
+    if (!decode(reply.get())) {
+        if (m_running)
+            finish(X11ReadEnd::Unreadable);
+        return;
+    }
+    m_deadline.start(int(x11ReadLimits().patience.count()), this);
+}
+
+// Appends the text of one property, as the property's type says it is written, whatever target
+// was asked for: UTF-8 for UTF8_STRING, Latin-1 for STRING (ICCCM), and for TEXT, which is what
+// Qt's clipboard writes there. COMPOUND_TEXT is Latin-1 until an escape or control sequence
+// switches to another character set; one that does is not read. False when it is not text read
+// here, or when it passes the bound (the read is then over).
+bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
+{
+    const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply));
+    const qsizetype length = xcb_get_property_value_length(reply);
+    if (reply->format != 8)
+        return false;
+    m_bytes += length;
+    if (m_bytes > x11ReadLimits().maxBytes) {
+        finish(X11ReadEnd::TooLarge);
+        return false;
+    }
+    if (!m_decoder) {
+        if (reply->type == m_utf8String)
+            m_decoder.emplace(QStringDecoder::Utf8);
+        else if (reply->type == XCB_ATOM_STRING || reply->type == m_text
+            || reply->type == m_compoundText)
+            m_decoder.emplace(QStringDecoder::Latin1);
+        else
+            return false;
+        m_type = reply->type;
+    } else if (reply->type != m_type) {
+        return false;
+    }
+    const QByteArrayView view(bytes, length);
+    if (m_type == m_compoundText && (view.contains('\x1b') || view.contains('\x9b')))
+        return false;
+    const qsizetype room = m_decoder->requiredSpace(length);
+    if (m_used + room > m_block.size()) {
+        flush();
+        m_block = QString(std::max(kBlock, room), Qt::Uninitialized);
+    }
+    QChar* end = m_decoder->appendToBuffer(m_block.data() + m_used, view);
+    m_used = end - m_block.constData();
+    return true;
+}
+
+void X11SelectionRead::flush()
+{
+    if (m_used == 0)
+        return;
+    m_block.truncate(m_used);
+    m_block.squeeze();
+    m_read.append(TextBuffer(m_block));
+    m_block = QString();
+    m_used = 0;
+}
+
+void X11SelectionRead::finish(X11ReadEnd end)
+{
+    if (!m_running)
+        return;
+    // A target given in a form not read here may still be given as text in the next one.
+    if (end == X11ReadEnd::Unreadable && m_target < 2) {
+        m_unreadable = true;
+        xcb_delete_property(m_connection, m_window, m_property);
+        m_read = TextBuffer();
+        m_block = QString();
+        m_used = 0;
+        m_bytes = 0;
+        ++m_target;
+        ask();
+        return;
+    }
     // Text in no form read here is no text, rather than bytes read as the wrong characters.
-    if (!read && unreadable)
-        return TextBuffer();
-    return read;
+    if (end == X11ReadEnd::Refused && m_unreadable)
+        end = X11ReadEnd::Unreadable;
+    TextBuffer text;
+    if (end == X11ReadEnd::Text) {
+        flush();
+        text = std::move(m_read);
+    }
+    close();
+    m_read = TextBuffer();
+    m_block = QString();
+    if (Done done = std::move(m_done))
+        done(end, std::move(text));
+}
+
+void X11SelectionRead::cancel()
+{
+    close();
+    m_done = nullptr;
+}
+
+// Leaves the owner: the window it writes to goes, so a part it still sends goes nowhere, and
+// what was selected on its window is as before.
+void X11SelectionRead::close()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_deadline.stop();
+    if (m_window == XCB_WINDOW_NONE)
+        return;
+    QAbstractEventDispatcher::instance()->removeNativeEventFilter(this);
+    if (m_owner != XCB_WINDOW_NONE)
+        xcb_discard_reply(m_connection,
+            xcb_change_window_attributes_checked(
+                m_connection, m_owner, XCB_CW_EVENT_MASK, &m_ownerEvents)
+                .sequence);
+    xcb_destroy_window(m_connection, m_window);
+    xcb_flush(m_connection);
+    m_window = XCB_WINDOW_NONE;
 }
 
 } // namespace tavendro

@@ -3,18 +3,92 @@
 
 #include "textbuffer.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QBasicTimer>
 #include <QClipboard>
+#include <QObject>
+#include <QStringDecoder>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace tavendro {
 
-// Another program's text on an X selection, read straight from the X server and decoded into
-// pieces as it arrives, so that the bytes and the whole decoded text are never held at once (the
-// toolkit's clipboard decodes the whole transfer while it still holds it). UTF-8 is asked for
-// first, then STRING and TEXT, and each is read as the owner says it wrote it: STRING as Latin-1.
-// Nothing when this cannot be done (not on X11, no owner, every target refused, no answer in
-// time): the caller then asks the toolkit. Empty when the owner gave text only in a form not
-// read here. Input events wait until the transfer is over.
-std::optional<TextBuffer> readX11Selection(QClipboard::Mode mode);
+// How long a read waits for each answer of the owner, and how many bytes it takes at most. A
+// program that asks for more, or stops sending, is given up, so that a paste cannot hold the
+// window's memory or its attention for ever. Tests shorten both.
+struct X11ReadLimits {
+    std::chrono::milliseconds patience { 5'000 }; // as the toolkit's clipboard waits
+    qint64 maxBytes = qint64 { 1 } << 30; // 1 GiB: far above any text pasted on purpose
+};
+X11ReadLimits& x11ReadLimits();
+
+// How a read ended: with the text; refused by the owner in every form asked for (or no owner, or
+// not on X11); with bytes of a type not read here, or not as one type throughout; no answer in
+// time, or the owner gone; more than the bound; cancelled.
+enum class X11ReadEnd { Text, Refused, Unreadable, NoAnswer, TooLarge, Cancelled };
+
+// Another program's text on an X selection, read straight from the X server in the event loop,
+// a part at a time as the owner sends it, and decoded into pieces as it arrives, so that the
+// bytes and the whole decoded text are never held at once (the toolkit's clipboard decodes the
+// whole transfer while it still holds it, and waits for it in a loop of its own). UTF-8 is asked
+// for first, then STRING and TEXT, and each is read as the owner says it wrote it: STRING as
+// Latin-1. The window goes on answering meanwhile; each part is read from the event loop, so
+// even an owner that never stops leaves room for everything else between two parts.
+class X11SelectionRead : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(X11ReadEnd, TextBuffer)>;
+
+    // Starts reading; done is called once, from the event loop, unless the read is cancelled or
+    // destroyed first.
+    X11SelectionRead(QClipboard::Mode mode, Done done, QObject* parent = nullptr);
+    ~X11SelectionRead() override;
+
+    // Stops the read: the owner is left, nothing more is called.
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    bool start(QClipboard::Mode mode);
+    void ask();
+    void readAnswer();
+    void readPart();
+    bool decode(xcb_get_property_reply_t* reply);
+    void flush();
+    void finish(X11ReadEnd end);
+    void close();
+
+    Done m_done;
+    bool m_running = false;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_window_t m_owner = XCB_WINDOW_NONE;
+    std::uint32_t m_ownerEvents = 0; // what this program had selected on the owner's window
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+    xcb_atom_t m_incremental = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8String = XCB_ATOM_NONE;
+    xcb_atom_t m_text = XCB_ATOM_NONE;
+    xcb_atom_t m_compoundText = XCB_ATOM_NONE;
+    int m_target = 0; // which of the targets is asked for
+    bool m_unreadable = false; // some target was given in a form not read here
+    bool m_inParts = false;
+    bool m_partPending = false;
+    QBasicTimer m_deadline;
+    qint64 m_bytes = 0;
+    std::optional<QStringDecoder> m_decoder;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+    QString m_block;
+    qsizetype m_used = 0;
+    TextBuffer m_read;
+};
 
 } // namespace tavendro
