@@ -3,21 +3,43 @@
 # includes a file of the program that lies outside the given folders, so a lower layer can never
 # come to depend on one above it.
 function(tavendro_keep_includes_within target)
+    tavendro_check_includes(${target} "" ${target}_includes ${ARGN})
+endfunction()
+
+# tavendro_keep_folder_includes_within(target folder dir... [EXCEPT dir...]): the same rule for
+# the target's sources in one of its folders (relative to the target's own), which may include
+# only files in the given folders, and none in the folders after EXCEPT.
+function(tavendro_keep_folder_includes_within target folder)
+    string(MAKE_C_IDENTIFIER "${target}_${folder}_includes" name)
+    tavendro_check_includes(${target} "${folder}" ${name} ${ARGN})
+endfunction()
+
+# The check itself, run before the target compiles (cmake/checkincludes.cmake).
+function(tavendro_check_includes target folder name)
+    cmake_parse_arguments(PARSE_ARGV 3 rule "" "" "EXCEPT")
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
+    set(under "${source_dir}")
+    set(what "${target}")
+    if(folder)
+        set(under "${source_dir}/${folder}")
+        set(what "${target}'s ${folder}/")
+    endif()
     set(files "")
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE absolute)
-        if(absolute MATCHES "\\.(cpp|h)$" AND EXISTS "${absolute}")
+        cmake_path(IS_PREFIX under "${absolute}" NORMALIZE inside)
+        if(inside AND absolute MATCHES "\\.(cpp|h)$" AND EXISTS "${absolute}")
             list(APPEND files "${absolute}")
         endif()
     endforeach()
-    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_includes.stamp")
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.stamp")
     add_custom_command(OUTPUT "${stamp}"
-        COMMAND ${CMAKE_COMMAND} "-DROOT=${PROJECT_SOURCE_DIR}/src" "-DALLOWED=${ARGN}"
-            "-DFILES=${files}" "-DSTAMP=${stamp}" -P "${PROJECT_SOURCE_DIR}/cmake/checkincludes.cmake"
+        COMMAND ${CMAKE_COMMAND} "-DROOT=${PROJECT_SOURCE_DIR}/src"
+            "-DALLOWED=${rule_UNPARSED_ARGUMENTS}" "-DDENIED=${rule_EXCEPT}" "-DFILES=${files}"
+            "-DSTAMP=${stamp}" -P "${PROJECT_SOURCE_DIR}/cmake/checkincludes.cmake"
         DEPENDS ${files} "${PROJECT_SOURCE_DIR}/cmake/checkincludes.cmake"
-        COMMENT "Checking that ${target} includes nothing above its layer" VERBATIM)
-    add_custom_target(${target}_includes DEPENDS "${stamp}")
-    add_dependencies(${target} ${target}_includes)
+        COMMENT "Checking that ${what} includes nothing it may not" VERBATIM)
+    add_custom_target(${name} DEPENDS "${stamp}")
+    add_dependencies(${target} ${name})
 endfunction()

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Fails when a source file of a layer includes a file of the program outside that layer.
-# Run as: cmake -DROOT=<src> -DALLOWED=<dir;dir> -DFILES=<file;file> -DSTAMP=<file> -P this
+# Fails when a source file of a layer includes a file of the program outside that layer, or in a
+# folder of it that is closed to it.
+# Run as: cmake -DROOT=<src> -DALLOWED=<dir;dir> [-DDENIED=<dir;dir>] -DFILES=<file;file>
+#         -DSTAMP=<file> -P this
 foreach(file IN LISTS FILES)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     get_filename_component(here "${file}" DIRECTORY)
@@ -29,6 +31,14 @@ foreach(file IN LISTS FILES)
             message(FATAL_ERROR "${file}: includes ${included}, which lies above its layer"
                 " (only ${ALLOWED} may be included from here)")
         endif()
+        foreach(denied IN LISTS DENIED)
+            file(REAL_PATH "${denied}" denied)
+            cmake_path(IS_PREFIX denied "${found}" NORMALIZE prefix)
+            if(prefix)
+                message(FATAL_ERROR "${file}: includes ${included}, in ${denied}, which is not"
+                    " for this folder to include")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 file(TOUCH "${STAMP}")

@@ -2,7 +2,7 @@
 #include "labelwidget.h"
 
 #include "paintstrips.h"
-#include "textbox/textboundaries.h"
+#include "text/textboundaries.h"
 #include "twips.h"
 
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "textbox/textbuffer.h"
+#include "text/textbuffer.h"
 
 #include <QRect>
 #include <QTextLayout>

@@ -6,7 +6,7 @@
 // width is the one it was built with, exactly.
 
 #include "common/colour.h"
-#include "widgets/textbox/textbuffer.h"
+#include "widgets/text/textbuffer.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "inputpaths.h"
 #include "widgets/labelwidget.h"
-#include "widgets/textbox/textboundaries.h"
+#include "widgets/text/textboundaries.h"
 #include "widgets/textbox/textboxwidget.h"
 
 #include <QAccessible>

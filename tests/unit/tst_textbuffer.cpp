@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "filler.h"
-#include "widgets/textbox/textbuffer.h"
+#include "widgets/text/textbuffer.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,9 +2,9 @@
 // A paste into the box of another program's text, read from the X server in the event loop: as
 // its owner wrote it, and whatever the owner does, bounded, with the window going on meanwhile.
 // Needs an X server.
+#include "widgets/text/textmimedata.h"
+#include "widgets/text/x11/x11selection.h"
 #include "widgets/textbox/textboxwidget.h"
-#include "widgets/textbox/textmimedata.h"
-#include "widgets/textbox/x11selection.h"
 #include "x11owner.h"
 
 #include <QApplication>

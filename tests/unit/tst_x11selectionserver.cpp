@@ -2,8 +2,8 @@
 // What another program receives when it asks for the text on the clipboard or the selection:
 // the same from the box's own text as from the toolkit's, only in parts. Needs an X server.
 #include "filler.h"
-#include "widgets/textbox/textbuffer.h"
-#include "widgets/textbox/textmimedata.h"
+#include "widgets/text/textbuffer.h"
+#include "widgets/text/textmimedata.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textboxaccessible.h"
 
-#include "textboundaries.h"
+#include "../text/textboundaries.h"
 #include "textboxwidget.h"
 
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "textbuffer.h"
+#include "../text/textbuffer.h"
 
 #include <QString>
 #include <functional>

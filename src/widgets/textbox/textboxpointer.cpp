@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "../text/textmimedata.h"
 #include "textboxwidget.h"
-#include "textmimedata.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

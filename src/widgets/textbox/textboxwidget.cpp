@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
 
-#include "textboundaries.h"
+#include "../text/textboundaries.h"
+#include "../text/textmimedata.h"
 #include "textboxaccessible.h"
-#include "textmimedata.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textmimedata.h"
 
-#include "x11selection.h"
-#include "x11selectionserver.h"
+#include "x11/x11selection.h"
+#include "x11/x11selectionserver.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

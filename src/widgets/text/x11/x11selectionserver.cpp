@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "x11selectionserver.h"
 
-#include "textbuffer.h"
-#include "textmimedata.h"
+#include "../textbuffer.h"
+#include "../textmimedata.h"
 #include "x11atom.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "textbuffer.h"
+#include "../textbuffer.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QBasicTimer>
