@@ -76,7 +76,7 @@ cat >"$root/home/$user/steps.sh" <<'STEPS'
 set -euo pipefail
 git -c advice.detachedHead=false -c init.defaultBranch=main clone -q ~/tavendro.bundle ~/tavendro
 cd ~/tavendro
-echo "== $(. /etc/os-release && echo "$PRETTY_NAME"): $(git log -1 --format='%h %s')"
+echo "== $(. /etc/os-release && echo "$PRETTY_NAME"), at $(git log -1 --format=%h)"
 for step in "$@"; do
     case $step in
     run)
