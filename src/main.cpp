@@ -2,6 +2,7 @@
 #include "window/display.h"
 #include "window/form1.h"
 #include "window/sessionbus.h"
+#include "window/warmup.h"
 #include "window/windowicon.h"
 
 #include <QApplication>
@@ -11,13 +12,17 @@
 
 int main(int, char**)
 {
-    const tavendro::DisplayChoice display = tavendro::chooseDisplay(
-        tavendro::DisplayEnvironment::fromProcess(), tavendro::DisplayProbes::system());
+    // The environment is settled before the warm-up's thread reads it.
+    tavendro::startNoSessionBus();
+    tavendro::WarmUp warmUp;
+    const auto environment = tavendro::DisplayEnvironment::fromProcess();
+    const tavendro::DisplayChoice display
+        = tavendro::chooseDisplay(environment, tavendro::DisplayProbes::system());
     if (!display.problem.empty()) {
         std::fprintf(stderr, "%s\n", display.problem.c_str());
         return 1;
     }
-    tavendro::startNoSessionBus();
+    warmUp.loadPlatformLibrary(display.platform.empty() ? environment.platform : display.platform);
 
     // The program takes no arguments: the toolkit's only option is the platform chosen above.
     std::string platform = display.platform;
@@ -30,6 +35,7 @@ int main(int, char**)
     int argc = static_cast<int>(arguments.size()) - 1;
 
     QApplication::setDesktopFileName(QString::fromLatin1(tavendro::kDesktopId));
+    warmUp.wait();
     QApplication app(argc, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Tavendro"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
