@@ -9,3 +9,11 @@ fi
 [[ $# -eq 2 ]] || { echo "usage: $0 [--smoke] TAVENDRO DRIVER_DIR" >&2; exit 2; }
 tavendro=$(realpath "$1")
 drivers=$(realpath "$2")
+
+# The release and the Qt the programs run on, for each table's header: start-up and the other
+# figures differ from release to release.
+system_line() {
+    local release
+    release=$(. /etc/os-release && echo "${PRETTY_NAME:-$NAME}")
+    echo "System: $release, Qt $("$drivers/bench_qt_version"), kernel $(uname -r)"
+}

@@ -62,6 +62,10 @@ else()
         "which scripts/deps.sh test installs)")
 endif()
 
+# The Qt that programs run against, named in the bench's header (bench_qt_version).
+tavendro_add_bench_driver(bench_qt_version ${CMAKE_CURRENT_LIST_DIR}/qtversion.cpp)
+target_link_libraries(bench_qt_version PRIVATE Qt6::Core)
+
 # The peers: the same window and animation in other toolkits and in plain Qt Widgets. GTK's is
 # built only where its headers are installed; Tk's is a script for wish.
 tavendro_add_bench_driver(bench_peer_qt ${CMAKE_CURRENT_LIST_DIR}/peers/qtwidgets.cpp)

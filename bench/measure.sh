@@ -345,6 +345,7 @@ hostile
 
 echo "Tavendro benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')$($smoke && echo ', smoke pass')"
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"
+system_line
 echo "Runs: $runs of each program in turn ($startup_runs for start-up), medians; Xvfb $DISPLAY"
 echo
 echo "| row | Tavendro | against | ratio | goal | result |"

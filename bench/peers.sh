@@ -169,6 +169,7 @@ done
 
 echo
 echo "Peers: $runs runs of each in turn, each in a fresh Xvfb, medians; ( ) ratio to Tavendro."
+system_line
 echo "CPU is the program's process tree's and the X server's over ${cpu_seconds} s of Alternate +"
 echo "Auto Change after ${warmup} s; frames are those that reached the server over ${frame_seconds} s."
 echo
