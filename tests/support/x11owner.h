@@ -51,8 +51,10 @@ struct OwnerAnswer {
 };
 using OwnerAnswers = QList<OwnerAnswer>;
 
-// Its list of targets names a marker of its own, by which the toolkit's view of the clipboard is
-// seen to be this owner's. It keeps the targets it was asked for. Serves until destroyed.
+// Its list of targets (TARGETS) names a marker of its own, by which the toolkit's view of the
+// clipboard is seen to be this owner's, and the targets offered; an answer given for TARGETS
+// itself goes instead, so that the list too can be refused or never come. It keeps the targets
+// it was asked for. Serves until destroyed.
 class X11Owner {
 public:
     static constexpr qsizetype kPart = 64 * 1024;
@@ -140,7 +142,7 @@ private:
         }
         const auto given = std::find_if(m_answers.cbegin(), m_answers.cend(),
             [&](const OwnerAnswer& a) { return a.target == target; });
-        if (target == "TARGETS") {
+        if (target == "TARGETS" && given == m_answers.cend()) {
             std::vector<xcb_atom_t> targets { request.target, x11Atom(m_c, m_marker) };
             for (const OwnerAnswer& a : m_answers)
                 targets.push_back(x11Atom(m_c, a.target));

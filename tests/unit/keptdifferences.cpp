@@ -56,9 +56,14 @@ const QList<KeptDifference>& keptDifferences()
             "the box gives an input method 1,024 characters on each side of the caret, not the "
             "whole text",
             never, {} },
+        // QLineEdit enables Paste when QClipboard::text() is not empty, in Qt 6.4, 6.8 and 6.11
+        // alike; on X11 that asks the program holding the clipboard and waits up to 5 s for it.
         { "Paste in the context menu",
-            "the box enables it by the clipboard's formats without reading a text that may be "
-            "huge",
+            "the line edit reads the clipboard's whole text to enable it, on X11 waiting for the "
+            "program that holds it; the box decides at once, without reading a text that may be "
+            "huge: by the formats of its own text, off X11 by the toolkit's formats, and on X11 "
+            "by whether another program holds the clipboard at all, so Paste there may be "
+            "enabled over something that is not text, and then pastes nothing",
             never, {} },
         { "an input method's replacement outside the text",
             "the line edit pads the text with spaces or leaves a selection over the commit; the "

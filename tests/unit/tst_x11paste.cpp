@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -63,12 +64,15 @@ private slots:
     }
 
     // Pasted as its owner wrote it, whatever was asked for: STRING as Latin-1, UTF8_STRING as
-    // UTF-8; text in no form read is no text, never the wrong characters. Keys typed while it is
-    // read come after it.
+    // UTF-8; text in no form read is no text, never the wrong characters. An owner that refuses
+    // the three text targets is pasted from the text target the toolkit would read, decoded as
+    // the running toolkit's clipboard decodes it (sameAsToolkit: it is asked too, and gives the
+    // same). Keys typed while it is read come after it.
     void readsTextAsItsOwnerWroteIt_data()
     {
         QTest::addColumn<OwnerAnswers>("answers");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("sameAsToolkit");
         const QString accented = u"café naïve"_s;
         const QByteArray latin1 = accented.toLatin1();
         const QString longAccented = accented.repeated(30'000);
@@ -76,64 +80,111 @@ private slots:
         const QByteArray switching = "\x1b$)A\xba\xba\xd7\xd6";
         QTest::newRow("UTF-8") << OwnerAnswers {
             { "UTF8_STRING", "UTF8_STRING", u"café 漢字"_s.toUtf8() }
-        } << u"café 漢字"_s;
-        QTest::newRow("UTF-8 in parts") << OwnerAnswers {
-            { "UTF8_STRING", "UTF8_STRING", u"漢字 😀 "_s.repeated(40'000).toUtf8() }
-        } << u"漢字 😀 "_s.repeated(40'000);
+        } << u"café 漢字"_s << true;
+        QTest::newRow("UTF-8 in parts") << OwnerAnswers { { "UTF8_STRING", "UTF8_STRING",
+            u"漢字 😀 "_s.repeated(40'000).toUtf8() } }
+                                        << u"漢字 😀 "_s.repeated(40'000) << true;
         QTest::newRow("UTF-8 asked for, STRING written")
-            << OwnerAnswers { { "UTF8_STRING", "STRING", latin1 } } << accented;
+            << OwnerAnswers { { "UTF8_STRING", "STRING", latin1 } } << accented << false;
         QTest::newRow("UTF-8 asked for, STRING written in parts")
-            << OwnerAnswers { { "UTF8_STRING", "STRING", longAccented.toLatin1() } }
-            << longAccented;
-        QTest::newRow("STRING only") << OwnerAnswers { { "STRING", "STRING", latin1 } } << accented;
+            << OwnerAnswers { { "UTF8_STRING", "STRING", longAccented.toLatin1() } } << longAccented
+            << false;
+        QTest::newRow("STRING only")
+            << OwnerAnswers { { "STRING", "STRING", latin1 } } << accented << true;
         QTest::newRow("TEXT only, as Qt writes it")
-            << OwnerAnswers { { "TEXT", "TEXT", latin1 } } << accented;
+            << OwnerAnswers { { "TEXT", "TEXT", latin1 } } << accented << true;
         QTest::newRow("COMPOUND_TEXT of Latin-1")
-            << OwnerAnswers { { "UTF8_STRING", "COMPOUND_TEXT", latin1 } } << accented;
+            << OwnerAnswers { { "UTF8_STRING", "COMPOUND_TEXT", latin1 } } << accented << false;
         QTest::newRow("COMPOUND_TEXT switching sets, then STRING") << OwnerAnswers {
             { "UTF8_STRING", "COMPOUND_TEXT", switching }, { "STRING", "STRING", latin1 }
-        } << accented;
+        } << accented << false;
         QTest::newRow("COMPOUND_TEXT switching sets only")
-            << OwnerAnswers { { "UTF8_STRING", "COMPOUND_TEXT", switching } } << QString();
+            << OwnerAnswers { { "UTF8_STRING", "COMPOUND_TEXT", switching } } << QString() << false;
+        const QByteArray plainUtf8 = "text/plain;charset=utf-8";
+        QTest::newRow("text/plain;charset=utf-8 only")
+            << OwnerAnswers { { plainUtf8, plainUtf8, u"café 漢字"_s.toUtf8() } } << u"café 漢字"_s
+            << true;
+        QTest::newRow("text/plain;charset=utf-8 only, in parts")
+            << OwnerAnswers { { plainUtf8, plainUtf8, u"漢字 😀 "_s.repeated(40'000).toUtf8() } }
+            << u"漢字 😀 "_s.repeated(40'000) << true;
+        QTest::newRow("text/plain;charset=utf-8 before text/plain") << OwnerAnswers {
+            { "text/plain", "text/plain", "plain" }, { plainUtf8, plainUtf8, "utf-8" }
+        } << u"utf-8"_s << true;
+        QTest::newRow("text/plain only, with a zero byte at the end")
+            << OwnerAnswers { { "text/plain", "text/plain", u"café 漢字"_s.toUtf8() + '\0' } }
+            << u"café 漢字"_s << true;
+        QTest::newRow("a list of URLs only")
+            << OwnerAnswers { { "text/uri-list", "text/uri-list",
+                   "file:///tmp/a%20b\r\nhttps://example.org/\r\n" } }
+            << u"file:///tmp/a b\nhttps://example.org/\n"_s << true;
+        const QString mozUrl = u"https://example.org/caf%C3%A9\nCafé"_s;
+        QTest::newRow("text/x-moz-url in UTF-16, a URL and its title")
+            << OwnerAnswers { { "text/x-moz-url", "text/x-moz-url",
+                   QByteArray(reinterpret_cast<const char*>(mozUrl.utf16()), mozUrl.size() * 2) } }
+            << u"https://example.org/café"_s << true;
+        QTest::newRow("no text offered")
+            << OwnerAnswers { { "image/png", "image/png", "\x89PNG" } } << QString() << true;
     }
     void readsTextAsItsOwnerWroteIt()
     {
         QFETCH(OwnerAnswers, answers);
         QFETCH(QString, expected);
+        QFETCH(bool, sameAsToolkit);
         const X11Owner owner(answers);
         m_box->paste();
         QTest::keyClicks(m_box.get(), u"ab"_s);
         QTRY_VERIFY(!ClipboardPaste::inProgress(m_box.get()));
         QCOMPARE(m_box->text(), expected + u"ab"_s);
         QVERIFY(!QToolTip::isVisible());
+        if (sameAsToolkit)
+            QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     }
 
     // An owner that sends without end, stops, dies or never answers: the paste gives up, past the
     // size bound or after the deadline without a part (or at once when the owner is gone), and
     // says so; nothing is pasted, and nothing is asked again through the toolkit's clipboard.
     // The window goes on meanwhile: its timers run while the paste is read.
+    // Also an owner that refuses the three text targets and then does not give its list of
+    // targets, or the text target it lists.
     void givesUpOnABrokenOwner_data()
     {
+        QTest::addColumn<QByteArray>("target");
         QTest::addColumn<Parts>("parts");
         QTest::addColumn<int>("patienceMs");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<QByteArray>>("asked");
         const QString stopped = u"stopped sending"_s;
-        QTest::newRow("parts without end") << Parts::Endless << 60'000 << u"larger than 8 MiB"_s;
-        QTest::newRow("announced, then silence") << Parts::Silent << 300 << stopped;
-        QTest::newRow("never answered") << Parts::NoNotice << 300 << stopped;
+        const QByteArray utf8 = "UTF8_STRING";
+        const QList<QByteArray> refused { utf8, "STRING", "TEXT", "TARGETS" };
+        const QByteArray plainUtf8 = "text/plain;charset=utf-8";
+        QTest::newRow("parts without end")
+            << utf8 << Parts::Endless << 60'000 << u"larger than 8 MiB"_s << QList { utf8 };
+        QTest::newRow("announced, then silence")
+            << utf8 << Parts::Silent << 300 << stopped << QList { utf8 };
+        QTest::newRow("never answered")
+            << utf8 << Parts::NoNotice << 300 << stopped << QList { utf8 };
         // The deadline is far off: only seeing the owner go ends the paste in time.
-        QTest::newRow("dies after a few parts") << Parts::Dies << 600'000 << stopped;
+        QTest::newRow("dies after a few parts")
+            << utf8 << Parts::Dies << 600'000 << stopped << QList { utf8 };
+        QTest::newRow("text refused, its targets never answered")
+            << QByteArray("TARGETS") << Parts::NoNotice << 300 << stopped << refused;
+        QTest::newRow("text refused, its targets announced, then silence")
+            << QByteArray("TARGETS") << Parts::Silent << 300 << stopped << refused;
+        QTest::newRow("text refused, text/plain;charset=utf-8 listed, never answered")
+            << plainUtf8 << Parts::NoNotice << 300 << stopped << refused + QList { plainUtf8 };
     }
     void givesUpOnABrokenOwner()
     {
+        QFETCH(QByteArray, target);
         QFETCH(Parts, parts);
         QFETCH(int, patienceMs);
         QFETCH(QString, message);
+        QFETCH(QList<QByteArray>, asked);
         x11ReadLimits().patience = std::chrono::milliseconds(patienceMs);
         x11ReadLimits().maxBytes = 8 * 1024 * 1024;
-        const X11Owner owner({ { "UTF8_STRING", "UTF8_STRING",
-                                 QByteArray("endless text ").repeated(20'000), parts } },
-            16 * 1024);
+        const QByteArray type = target == "TARGETS" ? QByteArray("ATOM") : target;
+        const X11Owner owner(
+            { { target, type, QByteArray("endless text ").repeated(20'000), parts } }, 16 * 1024);
         int ticks = 0;
         QTimer timer;
         timer.start(1);
@@ -145,13 +196,59 @@ private slots:
         QCOMPARE(m_box->selectedText(), u"kept"_s);
         QVERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().contains(message), qPrintable(QToolTip::text()));
-        QCOMPARE(owner.targetsAsked(), QList<QByteArray> { "UTF8_STRING" });
-        if (parts == Parts::Endless) {
+        QCOMPARE(owner.targetsAsked(), asked);
+        if (parts == Parts::Endless)
             QCOMPARE_GE(owner.bytesSent(), x11ReadLimits().maxBytes);
+        if (parts != Parts::Dies)
             QVERIFY2(ticks > 2, QByteArray::number(ticks));
-        }
         if (parts == Parts::Dies)
             QVERIFY(owner.gone());
+    }
+
+    // The context menu's Paste is enabled or not at once, without asking the program that holds
+    // the clipboard, which may never answer: the toolkit's clipboard would wait for it, with the
+    // window stopped. Our own text is known without asking anyone.
+    void contextMenuDecidesPasteWithoutTheOwner_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("another program that never answers") << u"silent"_s << true;
+        QTest::newRow("nobody") << u"nobody"_s << false;
+        QTest::newRow("this program, with text") << u"us"_s << true;
+    }
+    void contextMenuDecidesPasteWithoutTheOwner()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, enabled);
+        QGuiApplication::clipboard()->clear();
+        std::unique_ptr<X11Owner> owner;
+        if (holder == u"silent") {
+            owner = std::make_unique<X11Owner>(
+                OwnerAnswers { { "TARGETS", "ATOM", {}, Parts::NoNotice },
+                    { "UTF8_STRING", "UTF8_STRING", "text", Parts::NoNotice } });
+        } else if (holder == u"us") {
+            QGuiApplication::clipboard()->setText(u"ours"_s);
+        }
+        QContextMenuEvent event(QContextMenuEvent::Mouse, m_box->rect().center(),
+            m_box->mapToGlobal(m_box->rect().center()));
+        QCoreApplication::sendEvent(m_box.get(), &event);
+        auto* menu = m_box->findChild<QMenu*>();
+        QVERIFY(menu);
+        const auto actions = menu->actions();
+        const auto paste = std::find_if(actions.cbegin(), actions.cend(),
+            [](const QAction* action) { return action->text().startsWith(u"&Paste"_s); });
+        QVERIFY(paste != actions.cend());
+        QCOMPARE((*paste)->isEnabled(), enabled);
+        // The event loop turns with the menu open, and nothing has been asked of the owner.
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start(1);
+        QTRY_VERIFY(ticks > 20);
+        if (owner)
+            QCOMPARE(owner->targetsAsked(), QList<QByteArray> {});
+        menu->close();
+        QGuiApplication::clipboard()->clear();
     }
 
     // A paste still being read is cancelled by Escape in the box, by an edit of the box, or by

@@ -44,9 +44,15 @@ bool ownsMode(QClipboard::Mode mode)
     return false;
 }
 
-// The text as the toolkit's clipboard gives it: our own pieces when this program put it there;
-// otherwise the toolkit decodes all of it at once, while it still holds the bytes, and the string
-// then becomes one piece, not copied again.
+bool onX11()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection();
+}
+
+// The text as the toolkit's clipboard gives it, as the line edit pastes it: our own pieces when
+// this program put it there; otherwise the toolkit decodes all of it at once, while it still
+// holds the bytes, and the string then becomes one piece, not copied again.
 TextBuffer toolkitText(QClipboard::Mode mode)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
@@ -54,21 +60,27 @@ TextBuffer toolkitText(QClipboard::Mode mode)
         return {};
     if (const auto* ours = qobject_cast<const TextMimeData*>(data))
         return ours->buffer();
-    if (!data->hasText())
-        return {};
     return TextBuffer(data->text());
 }
 
 } // namespace
+
+bool clipboardMayHaveText(QClipboard::Mode mode)
+{
+    // On X11 the toolkit learns another program's formats by asking that program and waiting for
+    // it; whether anyone holds the clipboard the X server says at once.
+    if (onX11() && !ownsMode(mode))
+        return x11SelectionHasOwner(mode);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    return data && data->hasText();
+}
 
 void ClipboardPaste::start(QWidget* box, QClipboard::Mode mode, Insert insert)
 {
     cancel(box);
     // Asking the toolkit whose text it is would already wait for the owner, in a loop of its
     // own; what this program owns it knows without asking.
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const bool onX11 = x11 && x11->connection();
-    if (!onX11 || ownsMode(mode)) {
+    if (!onX11() || ownsMode(mode)) {
         insert(toolkitText(mode));
         return;
     }
@@ -104,10 +116,8 @@ ClipboardPaste::ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert inser
                 this->end(std::move(text));
                 break;
             case X11ReadEnd::Unreadable: // text in no form read here is no text
+            case X11ReadEnd::Refused: // nor is none offered, as in the line edit
                 this->end(TextBuffer());
-                break;
-            case X11ReadEnd::Refused: // none of the forms read here: the toolkit may know more
-                this->end(toolkitText(m_mode));
                 break;
             case X11ReadEnd::NoAnswer:
                 this->end(std::nullopt,

@@ -42,17 +42,23 @@ private:
 // Puts text on the clipboard or the selection, where other programs take it from the pieces.
 void offerText(TextBuffer text, QClipboard::Mode mode);
 
+// Whether a paste from the clipboard or the selection may bring text, decided at once: by the
+// formats of our own text, or off X11 by the toolkit's; on X11, of another program's, by whether
+// any program holds it at all, since its formats are known only once it answers, if ever.
+bool clipboardMayHaveText(QClipboard::Mode mode);
+
 class X11SelectionRead;
 
 // A paste into a box from the clipboard or the selection. Our own text is pasted at once, shared
 // as it is. Another program's is read from the X server a part at a time in the event loop, where
 // there is one (x11selection.h), else taken as the string the toolkit makes. While it is read the
 // window goes on as ever; keys typed into the box wait and are handled after the paste, in the
-// order they came; Escape there, or another edit of the box, cancels it. A read that fails,
-// stops or is cancelled pastes nothing and is not tried again through the toolkit's clipboard,
-// which would wait for the same owner the same way or take all of it at once; only an owner
-// that gives none of the forms read here is asked through the toolkit. Past the size bound, or
-// when the owner stops answering, the box says so in a tooltip.
+// order they came; Escape there, or another edit of the box, cancels it. Nothing of it is asked
+// through the toolkit's clipboard on X11, which would wait for the same owner in a loop of its
+// own, with the window stopped, or take all of it at once: a read that fails, stops or is
+// cancelled pastes nothing, and an owner that offers no text the toolkit would read pastes
+// nothing either. Past the size bound, or when the owner stops answering, the box says so in a
+// tooltip.
 class ClipboardPaste : public QObject {
     Q_OBJECT
 

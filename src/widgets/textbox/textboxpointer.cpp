@@ -133,9 +133,10 @@ QMenu* TextBoxWidget::createContextMenu()
     menu->addSeparator();
     add(tr("Cu&t"), QKeySequence::Cut, selection, &TextBoxWidget::cut);
     add(tr("&Copy"), QKeySequence::Copy, selection, &TextBoxWidget::copy);
-    // Asking for the clipboard's formats, not its text, keeps the menu quick over a huge one.
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    add(tr("&Paste"), QKeySequence::Paste, clip && clip->hasText(), &TextBoxWidget::paste);
+    // Neither the clipboard's text, which may be huge, nor another program, which may never
+    // answer, is waited for to open the menu.
+    add(tr("&Paste"), QKeySequence::Paste, clipboardMayHaveText(QClipboard::Clipboard),
+        &TextBoxWidget::paste);
     add(tr("Delete"), QKeySequence::UnknownKey, selection, &TextBoxWidget::deleteSelection);
     menu->addSeparator();
     const bool allSelected

@@ -5,7 +5,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTimerEvent>
+#include <QUrl>
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -27,12 +30,41 @@ xcb_window_t createWindow(xcb_connection_t* connection)
     return window;
 }
 
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t selectionAtom(xcb_connection_t* connection, QClipboard::Mode mode)
+{
+    return mode == QClipboard::Clipboard ? x11Atom(connection, "CLIPBOARD")
+                                         : xcb_atom_t { XCB_ATOM_PRIMARY };
+}
+
+xcb_window_t selectionOwner(xcb_connection_t* connection, xcb_atom_t selection)
+{
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, selection), nullptr),
+        &std::free);
+    return owner ? owner->owner : xcb_window_t { XCB_WINDOW_NONE };
+}
+
 } // namespace
 
 X11ReadLimits& x11ReadLimits()
 {
     static X11ReadLimits limits;
     return limits;
+}
+
+bool x11SelectionHasOwner(QClipboard::Mode mode)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || mode == QClipboard::FindBuffer)
+        return false;
+    return selectionOwner(connection, selectionAtom(connection, mode)) != XCB_WINDOW_NONE;
 }
 
 X11SelectionRead::X11SelectionRead(QClipboard::Mode mode, Done done, QObject* parent)
@@ -54,31 +86,31 @@ X11SelectionRead::~X11SelectionRead()
 
 bool X11SelectionRead::start(QClipboard::Mode mode)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    m_connection = x11 ? x11->connection() : nullptr;
+    m_connection = x11Connection();
     if (!m_connection || mode == QClipboard::FindBuffer)
         return false;
-    m_selection = mode == QClipboard::Clipboard ? x11Atom(m_connection, "CLIPBOARD")
-                                                : xcb_atom_t { XCB_ATOM_PRIMARY };
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr),
-        &std::free);
-    if (!owner || owner->owner == XCB_WINDOW_NONE)
+    m_selection = selectionAtom(m_connection, mode);
+    const xcb_window_t owner = selectionOwner(m_connection, m_selection);
+    if (owner == XCB_WINDOW_NONE)
         return false;
     m_property = x11Atom(m_connection, "TAVENDRO_PASTE");
     m_incremental = x11Atom(m_connection, "INCR");
     m_utf8String = x11Atom(m_connection, "UTF8_STRING");
     m_text = x11Atom(m_connection, "TEXT");
     m_compoundText = x11Atom(m_connection, "COMPOUND_TEXT");
+    m_targets = x11Atom(m_connection, "TARGETS");
+    m_plainUtf8 = x11Atom(m_connection, "text/plain;charset=utf-8");
+    m_plain = x11Atom(m_connection, "text/plain");
+    m_uriList = x11Atom(m_connection, "text/uri-list");
+    m_mozUrl = x11Atom(m_connection, "text/x-moz-url");
     // The owner's window is watched for its end, so that an owner that dies mid-way is given up
     // at once rather than at the deadline; what this program selected there is put back after.
     const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
         xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, owner->owner), nullptr),
+            m_connection, xcb_get_window_attributes(m_connection, owner), nullptr),
         &std::free);
     if (attributes) {
-        m_owner = owner->owner;
+        m_owner = owner;
         m_ownerEvents = attributes->your_event_mask;
         const std::uint32_t events = m_ownerEvents | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         // Checked, so that an owner gone meanwhile is no error in the program's event stream.
@@ -89,22 +121,126 @@ bool X11SelectionRead::start(QClipboard::Mode mode)
     m_window = createWindow(m_connection);
     QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
     m_running = true;
-    ask();
+    ask(m_utf8String);
     return true;
 }
 
-// The text in each target the toolkit would ask for, in its order, until one is given as text
-// read here.
-void X11SelectionRead::ask()
+void X11SelectionRead::ask(xcb_atom_t target)
 {
-    const xcb_atom_t targets[] = { m_utf8String, XCB_ATOM_STRING, m_text };
+    m_asked = target;
     m_inParts = false;
     m_decoder.reset();
     m_type = XCB_ATOM_NONE;
+    m_raw.clear();
+    m_bytes = 0;
     xcb_convert_selection(
-        m_connection, m_window, m_selection, targets[m_target], m_property, XCB_CURRENT_TIME);
+        m_connection, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     m_deadline.start(int(x11ReadLimits().patience.count()), this);
+}
+
+// After a target refused or given in a form not read here: the next the toolkit would ask for,
+// in its order (the three text targets, then the list of targets, then what the list offers).
+// False when none is left.
+bool X11SelectionRead::askNext()
+{
+    // What the last answer left in the property is no answer to the next.
+    xcb_delete_property(m_connection, m_window, m_property);
+    m_read = TextBuffer();
+    m_block = QString();
+    m_used = 0;
+    switch (m_stage) {
+    case Stage::Text: {
+        const xcb_atom_t targets[] = { m_utf8String, XCB_ATOM_STRING, m_text };
+        if (++m_target < 3) {
+            ask(targets[m_target]);
+            return true;
+        }
+        // Only an owner that refused all three is asked what else it has: one that gave text in
+        // a form not read here has given its text.
+        if (m_unreadable)
+            return false;
+        m_stage = Stage::Targets;
+        ask(m_targets);
+        return true;
+    }
+    case Stage::Targets:
+        return false;
+    case Stage::Fallback:
+        if (m_fallbacks.empty())
+            return false;
+        ask(m_fallbacks.front());
+        m_fallbacks.erase(m_fallbacks.begin());
+        return true;
+    }
+    return false;
+}
+
+// The text targets in the owner's list that the toolkit's QMimeData::text() would read, in its
+// order (QXcbMime::mimeAtomForFormat): text/plain;charset=utf-8 first; then text/plain, which
+// it asks only when the list names none of the three text targets (those were refused) nor the
+// first; then a list of URLs, text/uri-list before text/x-moz-url.
+void X11SelectionRead::chooseFallbacks()
+{
+    std::vector<xcb_atom_t> offered;
+    const auto* atoms = reinterpret_cast<const std::uint32_t*>(m_raw.constData());
+    offered.assign(atoms, atoms + m_raw.size() / 4);
+    m_raw.clear();
+    const auto offers = [&](xcb_atom_t target) {
+        return std::find(offered.cbegin(), offered.cend(), target) != offered.cend();
+    };
+    m_stage = Stage::Fallback;
+    m_fallbacks.clear();
+    if (offers(m_plainUtf8))
+        m_fallbacks.push_back(m_plainUtf8);
+    else if (offers(m_plain) && !offers(m_utf8String) && !offers(XCB_ATOM_STRING)
+        && !offers(m_text))
+        m_fallbacks.push_back(m_plain);
+    if (offers(m_uriList))
+        m_fallbacks.push_back(m_uriList);
+    else if (offers(m_mozUrl))
+        m_fallbacks.push_back(m_mozUrl);
+}
+
+// The string the toolkit's clipboard makes of the bytes of a fallback target: the bytes as
+// QXcbMime::mimeConvertToFormat leaves them, then QMimeData::text() of them, so that the
+// toolkit's own rules decode them. Held whole, bytes and string, as the toolkit holds them; only
+// an owner that offers none of the three text targets is read this way.
+QString X11SelectionRead::toolkitText() const
+{
+    QByteArray bytes = m_raw;
+    QMimeData data;
+    if (m_asked == m_plainUtf8) {
+        data.setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
+        return data.text();
+    }
+    if (bytes.size() > 1 && (m_asked == m_uriList || m_asked == m_mozUrl)) {
+        // URLs in UTF-16, as browsers write them: a byte order mark, or a zero byte in the first
+        // character.
+        const auto first = quint8(bytes.at(0));
+        const auto second = quint8(bytes.at(1));
+        if ((first == 0xff && second == 0xfe) || (first == 0xfe && second == 0xff)
+            || (first != 0 && second == 0) || (first == 0 && second != 0)) {
+            const QString text = QString::fromUtf16(
+                reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+            QList<QUrl> urls;
+            for (const QStringView line : QStringView(text).split(u'\n')) {
+                const QUrl url(line.trimmed().toString());
+                if (url.isValid())
+                    urls.append(url);
+            }
+            // text/x-moz-url is a URL, then its title.
+            if (m_asked == m_mozUrl && !urls.isEmpty())
+                urls = { urls.constFirst() };
+            data.setUrls(urls);
+            return data.text();
+        }
+    }
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    data.setData(
+        m_asked == m_plain ? QStringLiteral("text/plain") : QStringLiteral("text/uri-list"), bytes);
+    return data.text();
 }
 
 bool X11SelectionRead::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
@@ -118,13 +254,8 @@ bool X11SelectionRead::nativeEventFilter(const QByteArray& type, void* message, 
         if (notify->requestor != m_window)
             return false;
         if (notify->property == XCB_ATOM_NONE) {
-            if (++m_target == 3) {
+            if (!askNext())
                 finish(X11ReadEnd::Refused);
-                return true;
-            }
-            // What a refused transfer left in the property is no answer to the next.
-            xcb_delete_property(m_connection, m_window, m_property);
-            ask();
         } else {
             readAnswer();
         }
@@ -232,18 +363,27 @@ void X11SelectionRead::readPart()
 // Appends the text of one property, as the property's type says it is written, whatever target
 // was asked for: UTF-8 for UTF8_STRING, Latin-1 for STRING (ICCCM), and for TEXT, which is what
 // Qt's clipboard writes there. COMPOUND_TEXT is Latin-1 until an escape or control sequence
-// switches to another character set; one that does is not read. False when it is not text read
-// here, or when it passes the bound (the read is then over).
+// switches to another character set; one that does is not read. The list of targets and the
+// fallback targets are kept as bytes. False when it is not text read here, or when it passes the
+// bound (the read is then over).
 bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
 {
     const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply));
     const qsizetype length = xcb_get_property_value_length(reply);
-    if (reply->format != 8)
+    if (reply->format != (m_stage == Stage::Targets ? 32 : 8))
         return false;
     m_bytes += length;
     if (m_bytes > x11ReadLimits().maxBytes) {
         finish(X11ReadEnd::TooLarge);
         return false;
+    }
+    if (m_stage != Stage::Text) {
+        if (m_type == XCB_ATOM_NONE)
+            m_type = reply->type;
+        else if (reply->type != m_type)
+            return false;
+        m_raw.append(bytes, length);
+        return true;
     }
     if (!m_decoder) {
         if (reply->type == m_utf8String)
@@ -285,29 +425,32 @@ void X11SelectionRead::finish(X11ReadEnd end)
 {
     if (!m_running)
         return;
-    // A target given in a form not read here may still be given as text in the next one.
-    if (end == X11ReadEnd::Unreadable && m_target < 2) {
-        m_unreadable = true;
-        xcb_delete_property(m_connection, m_window, m_property);
-        m_read = TextBuffer();
-        m_block = QString();
-        m_used = 0;
-        m_bytes = 0;
-        ++m_target;
-        ask();
+    if (end == X11ReadEnd::Text && m_stage == Stage::Targets) {
+        chooseFallbacks();
+        if (!askNext())
+            finish(X11ReadEnd::Refused);
         return;
+    }
+    // A target given in a form not read here may still be given as text in the next one.
+    if (end == X11ReadEnd::Unreadable && m_stage != Stage::Targets) {
+        m_unreadable = true;
+        if (askNext())
+            return;
     }
     // Text in no form read here is no text, rather than bytes read as the wrong characters.
     if (end == X11ReadEnd::Refused && m_unreadable)
         end = X11ReadEnd::Unreadable;
     TextBuffer text;
-    if (end == X11ReadEnd::Text) {
+    if (end == X11ReadEnd::Text && m_stage == Stage::Fallback) {
+        text = TextBuffer(toolkitText());
+    } else if (end == X11ReadEnd::Text) {
         flush();
         text = std::move(m_read);
     }
     close();
     m_read = TextBuffer();
     m_block = QString();
+    m_raw = QByteArray();
     if (Done done = std::move(m_done))
         done(end, std::move(text));
 }
