@@ -14,6 +14,7 @@ program=$1 drivers=$2 characters=$3 seconds=$4
 shift 4
 
 source "$(dirname "$0")/../scripts/harness/exittrap.sh"
+source "$(dirname "$0")/../scripts/harness/window.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-hostile.XXXXXX")
 pids=()
 stop_at_exit pids
@@ -22,13 +23,8 @@ remove_at_exit "$work"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Tavendro, version 1\.0$' 2>/dev/null | head -n1) || true
-    [[ -n $window ]] && break
-    sleep 0.1
-done
-[[ -n $window ]] || { echo "the window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+wait_for_window "$work/program.log" >&2
+window=$TAVENDRO_WINDOW
 xdotool windowfocus --sync "$window"
 # Near the right end of the message box (window pixels at 96 dpi), so the caret goes after its text.
 xdotool mousemove --window "$window" 300 236 click 1

@@ -13,6 +13,7 @@ set -euo pipefail
 program=$1 drivers=$2 box=$3 characters=$4 after=$5
 
 source "$(dirname "$0")/../scripts/harness/exittrap.sh"
+source "$(dirname "$0")/../scripts/harness/window.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-paste.XXXXXX")
 pids=()
 stop_at_exit pids
@@ -25,13 +26,8 @@ remove_at_exit "$work"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Tavendro, version 1\.0$' 2>/dev/null | head -n1) || true
-    [[ -n $window ]] && break
-    sleep 0.1
-done
-[[ -n $window ]] || { echo "the window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+wait_for_window "$work/program.log" >&2
+window=$TAVENDRO_WINDOW
 xdotool windowfocus --sync "$window"
 
 # Near the right end of each box, in window pixels at 96 dpi (the layout table's twips / 15), so

@@ -10,6 +10,7 @@
 # the program and before the X server, the last started first.
 
 source "$(dirname "${BASH_SOURCE[0]}")/server.sh" x11 XVFB_DIR XVFB_PID HELPER_PIDS TAVENDRO_PID
+source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
 HELPER_PIDS=()
 
 # A display number of our own, well above the ones desktops and other tools take. Xvfb's lock file
@@ -48,15 +49,7 @@ export XDG_RUNTIME_DIR="$XVFB_DIR"
 start_tavendro() {
     "$@" >"$XVFB_DIR/tavendro.log" 2>&1 &
     TAVENDRO_PID=$!
-    TAVENDRO_WINDOW=
-    for _ in $(seq 100); do
-        TAVENDRO_WINDOW=$(xdotool search --onlyvisible --name '^Tavendro, version 1\.0$' 2>/dev/null | head -n1) || true
-        [[ -n $TAVENDRO_WINDOW ]] && return 0
-        sleep 0.1
-    done
-    echo "the window \"Tavendro, version 1.0\" did not appear"
-    cat "$XVFB_DIR/tavendro.log" "$XVFB_DIR/xvfb.log"
-    exit 1
+    wait_for_window "$XVFB_DIR/tavendro.log" "$XVFB_DIR/xvfb.log"
 }
 
 # There is no window manager to hand out the keyboard: give the window the X input focus.
