@@ -35,6 +35,18 @@ inline QByteArray x11AtomName(xcb_connection_t* c, xcb_atom_t atom)
     return name;
 }
 
+// The next event on c, or null when none comes for 10 s: the other end has stopped.
+inline xcb_generic_event_t* x11NextEvent(xcb_connection_t* c)
+{
+    while (true) {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(c))
+            return event;
+        pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
+        if (poll(&fd, 1, 10'000) <= 0)
+            return nullptr;
+    }
+}
+
 // For each target offered: the type written and the bytes, in one property or incrementally in
 // parts when they are long; any other target is refused. How the parts go:
 //   Whole       all of them, then the empty part that ends the transfer;

@@ -4,6 +4,7 @@
 #include "filler.h"
 #include "widgets/text/textbuffer.h"
 #include "widgets/text/textmimedata.h"
+#include "x11owner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,29 +25,13 @@
 
 using namespace tavendro;
 using namespace Qt::StringLiterals;
+using ::test::x11Atom;
+using ::test::x11AtomName;
+using ::test::x11NextEvent;
 
 namespace {
 
 using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
-
-xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
-{
-    auto* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
-    std::free(reply);
-    return result;
-}
-
-QByteArray atomName(xcb_connection_t* c, xcb_atom_t atom)
-{
-    auto* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
-    QByteArray name;
-    if (reply)
-        name = QByteArray(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
-    std::free(reply);
-    return name;
-}
 
 // What a requestor read: the bytes, the property's type, and how they came.
 struct Received {
@@ -125,15 +110,15 @@ private:
             xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                 XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
         }
-        const xcb_atom_t property = atom(c, "REQUESTED");
-        const xcb_atom_t incremental = atom(c, "INCR");
+        const xcb_atom_t property = x11Atom(c, "REQUESTED");
+        const xcb_atom_t incremental = x11Atom(c, "INCR");
         if (m_before)
             onServingThread([&] { m_before(window); });
         xcb_convert_selection(
-            c, window, atom(c, m_selection), atom(c, m_target), property, XCB_CURRENT_TIME);
+            c, window, x11Atom(c, m_selection), x11Atom(c, m_target), property, XCB_CURRENT_TIME);
         xcb_flush(c);
         bool started = false;
-        for (auto* event = next(c); event; event = next(c)) {
+        for (auto* event = x11NextEvent(c); event; event = x11NextEvent(c)) {
             const auto kind = event->response_type & ~0x80;
             const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
             const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
@@ -173,7 +158,7 @@ private:
                 received.announced = *reinterpret_cast<const std::uint32_t*>(value);
                 continue;
             }
-            received.type = atomName(c, reply->type);
+            received.type = x11AtomName(c, reply->type);
             received.bytes.append(value, length);
             received.largestPart = std::max<qsizetype>(received.largestPart, length);
             if (first || length == 0) {
@@ -185,17 +170,6 @@ private:
             onServingThread([&] { m_afterAll(window); });
         xcb_disconnect(c);
         return received;
-    }
-
-    static xcb_generic_event_t* next(xcb_connection_t* c)
-    {
-        while (true) {
-            if (xcb_generic_event_t* event = xcb_poll_for_event(c))
-                return event;
-            pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
-            if (poll(&fd, 1, 10'000) <= 0)
-                return nullptr; // nothing for 10 s: the owner has stopped
-        }
     }
 
     QByteArray m_selection;
@@ -250,17 +224,17 @@ private:
         const xcb_window_t window = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        const xcb_atom_t incremental = atom(c, "INCR");
-        const xcb_atom_t listed = atom(c, "REQUESTED_PAIRS");
+        const xcb_atom_t incremental = x11Atom(c, "INCR");
+        const xcb_atom_t listed = x11Atom(c, "REQUESTED_PAIRS");
         std::vector<xcb_atom_t> list;
         for (qsizetype pair = 0; pair < m_targets.size(); ++pair) {
-            list.push_back(atom(c, m_targets[pair]));
-            list.push_back(atom(c, "REQUESTED_" + QByteArray::number(pair)));
+            list.push_back(x11Atom(c, m_targets[pair]));
+            list.push_back(x11Atom(c, "REQUESTED_" + QByteArray::number(pair)));
         }
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, listed, atom(c, "ATOM_PAIR"), 32,
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, listed, x11Atom(c, "ATOM_PAIR"), 32,
             std::uint32_t(list.size()), list.data());
         xcb_convert_selection(
-            c, window, atom(c, m_selection), atom(c, "MULTIPLE"), listed, XCB_CURRENT_TIME);
+            c, window, x11Atom(c, m_selection), x11Atom(c, "MULTIPLE"), listed, XCB_CURRENT_TIME);
         xcb_flush(c);
 
         // Takes what is in the pair's property, which asks for the next part.
@@ -284,7 +258,7 @@ private:
                 r.announced = *reinterpret_cast<const std::uint32_t*>(value);
                 return;
             }
-            r.type = atomName(c, reply->type);
+            r.type = x11AtomName(c, reply->type);
             r.bytes.append(value, length);
             r.largestPart = std::max<qsizetype>(r.largestPart, length);
             if (!r.incremental || length == 0) {
@@ -297,7 +271,7 @@ private:
                 pairs.begin(), pairs.end(), [](const Pair& p) { return p.open && !p.held; });
         };
         bool notified = false;
-        for (auto* event = next(c); event; event = next(c)) {
+        for (auto* event = x11NextEvent(c); event; event = x11NextEvent(c)) {
             const auto kind = event->response_type & ~0x80;
             const auto notice = *reinterpret_cast<xcb_selection_notify_event_t*>(event);
             const auto change = *reinterpret_cast<xcb_property_notify_event_t*>(event);
@@ -347,17 +321,6 @@ private:
         }
         xcb_disconnect(c);
         return received;
-    }
-
-    static xcb_generic_event_t* next(xcb_connection_t* c)
-    {
-        while (true) {
-            if (xcb_generic_event_t* event = xcb_poll_for_event(c))
-                return event;
-            pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
-            if (poll(&fd, 1, 10'000) <= 0)
-                return nullptr; // nothing for 10 s: the owner has stopped
-        }
     }
 
     QByteArray m_selection;
@@ -436,7 +399,7 @@ private slots:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
-        m_long = test::mixedFiller(longLength());
+        m_long = tavendro::test::mixedFiller(longLength());
     }
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("XCB error"))); }
@@ -463,7 +426,7 @@ private slots:
         QFETCH(QByteArray, selection);
         QFETCH(QByteArray, target);
         QFETCH(bool, isLong);
-        const QString text = isLong ? m_long : test::mixedFiller(1000);
+        const QString text = isLong ? m_long : tavendro::test::mixedFiller(1000);
         auto* plain = new QMimeData;
         plain->setText(text);
         QGuiApplication::clipboard()->setMimeData(plain, modeFor(selection));
@@ -521,7 +484,8 @@ private slots:
         QFETCH(QByteArrayList, refused);
         QFETCH(qsizetype, stalled);
         QFETCH(bool, shortLatin1);
-        const QString text = shortLatin1 ? test::mixedFiller(longLength() - 200'000) : m_long;
+        const QString text
+            = shortLatin1 ? tavendro::test::mixedFiller(longLength() - 200'000) : m_long;
         const QByteArrayList own { "TARGETS", "TIMESTAMP" }; // of the owner's data, not its text
         std::vector<Received> expected(std::size_t(targets.size()));
         auto* plain = new QMimeData;
@@ -574,7 +538,8 @@ private slots:
     void refusesCompoundText()
     {
         QFETCH(bool, isLong);
-        offerText(TextBuffer(isLong ? m_long : test::mixedFiller(1000)), QClipboard::Clipboard);
+        offerText(
+            TextBuffer(isLong ? m_long : tavendro::test::mixedFiller(1000)), QClipboard::Clipboard);
         const Received received = Requestor("CLIPBOARD", "COMPOUND_TEXT").run();
         QVERIFY(!received.answered);
         QVERIFY(!received.incremental);
@@ -612,7 +577,8 @@ private slots:
         offerText(TextBuffer(m_long), QClipboard::Clipboard);
         Requestor requestor("CLIPBOARD", "UTF8_STRING", Requestor::AfterFirstPart::Wait);
         requestor.onFirstPart([] {
-            offerText(TextBuffer(test::mixedFiller(longLength() + 7)), QClipboard::Clipboard);
+            offerText(
+                TextBuffer(tavendro::test::mixedFiller(longLength() + 7)), QClipboard::Clipboard);
         });
         const Received received = requestor.run();
         QVERIFY(received.answered);
