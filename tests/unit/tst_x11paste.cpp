@@ -9,13 +9,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tavendro;
 using namespace Qt::StringLiterals;
@@ -48,7 +52,7 @@ private slots:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u"XCB error"_s));
-        x11ReadLimits() = X11ReadLimits {};
+        textReadLimits() = TextReadLimits {};
         m_box = std::make_unique<TextBoxWidget>();
         m_box->resize(300, 30);
         m_box->show();
@@ -60,7 +64,7 @@ private slots:
     {
         m_box.reset();
         QToolTip::hideText();
-        x11ReadLimits() = X11ReadLimits {};
+        textReadLimits() = TextReadLimits {};
     }
 
     // Pasted as its owner wrote it, whatever was asked for: STRING as Latin-1, UTF8_STRING as
@@ -180,8 +184,8 @@ private slots:
         QFETCH(int, patienceMs);
         QFETCH(QString, message);
         QFETCH(QList<QByteArray>, asked);
-        x11ReadLimits().patience = std::chrono::milliseconds(patienceMs);
-        x11ReadLimits().maxBytes = 8 * 1024 * 1024;
+        textReadLimits().patience = std::chrono::milliseconds(patienceMs);
+        textReadLimits().maxBytes = 8 * 1024 * 1024;
         const QByteArray type = target == "TARGETS" ? QByteArray("ATOM") : target;
         const X11Owner owner(
             { { target, type, QByteArray("endless text ").repeated(20'000), parts } }, 16 * 1024);
@@ -197,13 +201,90 @@ private slots:
         QVERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().contains(message), qPrintable(QToolTip::text()));
         QCOMPARE(owner.targetsAsked(), asked);
-        if (parts == Parts::Endless)
-            QCOMPARE_GE(owner.bytesSent(), x11ReadLimits().maxBytes);
+        // The bound counts what the text takes in the box: two bytes a character here.
+        if (parts == Parts::Endless) {
+            const qint64 fits = textReadLimits().maxBytes / 2;
+            QCOMPARE_GE(owner.bytesSent(), fits - 16 * 1024);
+            QCOMPARE_LE(owner.bytesSent(), fits + 2 * 16 * 1024);
+        }
         if (parts != Parts::Dies)
             QVERIFY2(ticks > 2, QByteArray::number(ticks));
         if (parts == Parts::Dies)
             QVERIFY(owner.gone());
     }
+
+    // A text that would take more memory than the process can get is given up before it runs out:
+    // at once when its owner announces a size that cannot fit, else as it grows, whether there
+    // is too little from the start or the room shrinks meanwhile (it is asked again as the text
+    // grows); the box says how much was left.
+    void givesUpBeforeTheMemoryRunsOut_data()
+    {
+        QTest::addColumn<qint64>("roomAtStart");
+        QTest::addColumn<qint64>("roomLater");
+        QTest::addColumn<OwnerAnswer>("answer");
+        QTest::addColumn<qint64>("fits");
+        const qint64 reserve = TextReadLimits {}.reserve;
+        const qint64 mib = 1024 * 1024;
+        const OwnerAnswer endless { "UTF8_STRING", "UTF8_STRING", QByteArray(mib, 'x'),
+            Parts::Endless };
+        QTest::newRow("announced larger than the room")
+            << reserve + 2 * mib << reserve + 2 * mib
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", QByteArray(12'000'000, 'x') }
+            << qint64(0);
+        QTest::newRow("too little from the start")
+            << reserve + 2 * mib << reserve + 2 * mib << endless << 2 * mib;
+        // Less is left once 2 MB have come: the first piece takes 8 MiB (4 Mi characters), and
+        // only 1 MiB more is left after it.
+        QTest::newRow("less and less as it grows")
+            << 4 * 1024 * mib << reserve + mib << endless << 9 * mib;
+    }
+    void givesUpBeforeTheMemoryRunsOut()
+    {
+        QFETCH(qint64, roomAtStart);
+        QFETCH(qint64, roomLater);
+        QFETCH(OwnerAnswer, answer);
+        QFETCH(qint64, fits);
+        const X11Owner owner({ answer });
+        textReadLimits().room
+            = [&] { return owner.bytesSent() < 2'000'000 ? roomAtStart : roomLater; };
+        m_box->paste();
+        QTest::keyClicks(m_box.get(), u"ab"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardPaste::inProgress(m_box.get()), 30'000);
+        QCOMPARE(m_box->text(), u"ab"_s);
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(u"of memory left"_s), qPrintable(QToolTip::text()));
+        QCOMPARE_LE(owner.bytesSent(), fits / 2 + 2 * X11Owner::kPart);
+        QCOMPARE_GE(owner.bytesSent(), fits / 2 - X11Owner::kPart);
+    }
+
+#ifndef __SANITIZE_ADDRESS__ // its shadow memory fits in no address-space limit
+    // Under an address-space limit, as `prlimit --as` sets one, an owner that sends without end is
+    // given up within what the process can still map: never an abort, the typed text kept, and
+    // room left to go on.
+    void givesUpUnderAnAddressSpaceLimit()
+    {
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_AS, &limit), 0);
+        const rlimit before = limit;
+        QFile statm(u"/proc/self/statm"_s);
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const qint64 mapped = statm.readAll().split(' ').value(0).toLongLong() * getpagesize();
+        limit.rlim_cur = rlim_t(mapped + (qint64(1) << 30));
+        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_AS, &before); });
+        QVERIFY(textReadBound().byMemory);
+        const X11Owner owner(
+            { { "UTF8_STRING", "UTF8_STRING", QByteArray(1024 * 1024, 'x'), Parts::Endless } },
+            1024 * 1024);
+        m_box->paste();
+        QTest::keyClicks(m_box.get(), u"ab"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardPaste::inProgress(m_box.get()), 60'000);
+        QCOMPARE(m_box->text(), u"ab"_s);
+        QVERIFY2(QToolTip::text().contains(u"of memory left"_s), qPrintable(QToolTip::text()));
+        m_box->setText(QString(10'000'000, u'y'));
+        QCOMPARE(m_box->text().size(), 10'000'000);
+    }
+#endif
 
     // The context menu's Paste is enabled or not at once, without asking the program that holds
     // the clipboard, which may never answer: the toolkit's clipboard would wait for it, with the
@@ -265,7 +346,7 @@ private slots:
     {
         QFETCH(CancelBy, by);
         QFETCH(QString, expected);
-        x11ReadLimits().patience = std::chrono::minutes(10);
+        textReadLimits().patience = std::chrono::minutes(10);
         const X11Owner owner(
             { { "UTF8_STRING", "UTF8_STRING", QByteArray(200'000, 'x'), Parts::Silent } });
         m_box->paste();

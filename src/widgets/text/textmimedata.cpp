@@ -65,6 +65,15 @@ TextBuffer toolkitText(QClipboard::Mode mode)
 
 } // namespace
 
+QString tooLargeMessage(TextReadBound bound)
+{
+    const QString size = QLocale().formattedDataSize(bound.bytes, bound.byMemory ? 1 : 0);
+    return bound.byMemory
+        ? QStringLiteral("Nothing was pasted: the text needs more than the %1 of memory left.")
+              .arg(size)
+        : QStringLiteral("Nothing was pasted: the text is larger than %1.").arg(size);
+}
+
 bool clipboardMayHaveText(QClipboard::Mode mode)
 {
     // On X11 the toolkit learns another program's formats by asking that program and waiting for
@@ -125,9 +134,7 @@ ClipboardPaste::ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert inser
                         "Nothing was pasted: the program that has the text stopped sending it."));
                 break;
             case X11ReadEnd::TooLarge:
-                this->end(std::nullopt,
-                    QStringLiteral("Nothing was pasted: the text is larger than %1.")
-                        .arg(QLocale().formattedDataSize(x11ReadLimits().maxBytes, 0)));
+                this->end(std::nullopt, tooLargeMessage(m_read->bound()));
                 break;
             case X11ReadEnd::Cancelled:
                 this->end(std::nullopt);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textbuffer.h"
+#include "textintake.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -48,6 +49,9 @@ void offerText(TextBuffer text, QClipboard::Mode mode);
 bool clipboardMayHaveText(QClipboard::Mode mode);
 
 class X11SelectionRead;
+
+// What the box says of a text that was not taken because it passed the bound.
+QString tooLargeMessage(TextReadBound bound);
 
 // A paste into a box from the clipboard or the selection. Our own text is pasted at once, shared
 // as it is. Another program's is read from the X server a part at a time in the event loop, where

@@ -11,14 +11,15 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace tavendro {
 
 namespace {
 
-constexpr qsizetype kBlock = 4 * 1024 * 1024; // characters decoded into one piece
-
-using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+// A target read whole as bytes is held as the bytes, the toolkit's copy of them and the string
+// made of them.
+constexpr qint64 kRawCopies = 3;
 
 xcb_window_t createWindow(xcb_connection_t* connection)
 {
@@ -52,12 +53,6 @@ xcb_window_t selectionOwner(xcb_connection_t* connection, xcb_atom_t selection)
 }
 
 } // namespace
-
-X11ReadLimits& x11ReadLimits()
-{
-    static X11ReadLimits limits;
-    return limits;
-}
 
 bool x11SelectionHasOwner(QClipboard::Mode mode)
 {
@@ -129,14 +124,15 @@ void X11SelectionRead::ask(xcb_atom_t target)
 {
     m_asked = target;
     m_inParts = false;
-    m_decoder.reset();
+    m_intake.reset();
     m_type = XCB_ATOM_NONE;
     m_raw.clear();
     m_bytes = 0;
+    m_bound = textReadBound();
     xcb_convert_selection(
         m_connection, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    m_deadline.start(int(x11ReadLimits().patience.count()), this);
+    m_deadline.start(int(textReadLimits().patience.count()), this);
 }
 
 // After a target refused or given in a form not read here: the next the toolkit would ask for,
@@ -146,9 +142,7 @@ bool X11SelectionRead::askNext()
 {
     // What the last answer left in the property is no answer to the next.
     xcb_delete_property(m_connection, m_window, m_property);
-    m_read = TextBuffer();
-    m_block = QString();
-    m_used = 0;
+    m_intake.reset();
     switch (m_stage) {
     case Stage::Text: {
         const xcb_atom_t targets[] = { m_utf8String, XCB_ATOM_STRING, m_text };
@@ -296,20 +290,30 @@ void X11SelectionRead::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
 }
 
-// Reads the property and deletes it, which tells the owner of an incremental transfer to send
-// the next part.
-static Reply take(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+// How much of the property one read takes, in 32-bit units: no more than a text that still fits
+// could have (three bytes of UTF-8 may be one UTF-16 unit), so that a property too large is
+// seen by what is left of it, never held.
+std::uint32_t X11SelectionRead::replyLimit() const
 {
-    return Reply(xcb_get_property_reply(connection,
-                     xcb_get_property(connection, 1, window, property, XCB_ATOM_ANY, 0,
-                         std::numeric_limits<std::uint32_t>::max() / 4),
-                     nullptr),
-        &std::free);
+    const qint64 room = m_stage == Stage::Text
+        ? (m_intake ? m_intake->bound().bytes - m_intake->held() : m_bound.bytes) / 2 * 3
+        : m_bound.bytes / kRawCopies - m_bytes;
+    const qint64 units = std::max<qint64>(room, 0) / 4 + 1;
+    return std::uint32_t(std::min<qint64>(units, std::numeric_limits<std::uint32_t>::max() / 4));
+}
+
+// Reads the property and deletes it, which tells the owner of an incremental transfer to send
+// the next part. A property larger than can fit is left, and read only in part.
+X11SelectionRead::Reply X11SelectionRead::take()
+{
+    return Reply(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 1, m_window, m_property, XCB_ATOM_ANY, 0, replyLimit()),
+        nullptr));
 }
 
 void X11SelectionRead::readAnswer()
 {
-    const Reply reply = take(m_connection, m_window, m_property);
+    const Reply reply = take();
     if (!reply || reply->type == XCB_ATOM_NONE) {
         finish(X11ReadEnd::Refused);
         return;
@@ -317,13 +321,14 @@ void X11SelectionRead::readAnswer()
     if (reply->type == m_incremental) {
         // The owner names a lower bound of the size: one already past the bound is not begun.
         if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
-            && *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()))
-                > x11ReadLimits().maxBytes) {
+            && leastTextMemory(
+                   *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())))
+                > m_bound.bytes) {
             finish(X11ReadEnd::TooLarge);
             return;
         }
         m_inParts = true;
-        m_deadline.start(int(x11ReadLimits().patience.count()), this);
+        m_deadline.start(int(textReadLimits().patience.count()), this);
         return;
     }
     if (decode(reply.get())) {
@@ -341,7 +346,7 @@ void X11SelectionRead::readPart()
     m_partPending = false;
     if (!m_running || !m_inParts)
         return;
-    const Reply reply = take(m_connection, m_window, m_property);
+    const Reply reply = take();
     if (!reply) {
         finish(X11ReadEnd::NoAnswer);
         return;
@@ -357,7 +362,7 @@ void X11SelectionRead::readPart()
             finish(X11ReadEnd::Unreadable);
         return;
     }
-    m_deadline.start(int(x11ReadLimits().patience.count()), this);
+    m_deadline.start(int(textReadLimits().patience.count()), this);
 }
 
 // Appends the text of one property, as the property's type says it is written, whatever target
@@ -372,8 +377,7 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
     const qsizetype length = xcb_get_property_value_length(reply);
     if (reply->format != (m_stage == Stage::Targets ? 32 : 8))
         return false;
-    m_bytes += length;
-    if (m_bytes > x11ReadLimits().maxBytes) {
+    if (reply->bytes_after > 0) { // more than could fit
         finish(X11ReadEnd::TooLarge);
         return false;
     }
@@ -382,15 +386,14 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
             m_type = reply->type;
         else if (reply->type != m_type)
             return false;
-        m_raw.append(bytes, length);
-        return true;
+        return keepRaw(QByteArrayView(bytes, length));
     }
-    if (!m_decoder) {
+    if (!m_intake) {
         if (reply->type == m_utf8String)
-            m_decoder.emplace(QStringDecoder::Utf8);
+            m_intake.emplace(TextIntake::Encoding::Utf8);
         else if (reply->type == XCB_ATOM_STRING || reply->type == m_text
             || reply->type == m_compoundText)
-            m_decoder.emplace(QStringDecoder::Latin1);
+            m_intake.emplace(TextIntake::Encoding::Latin1);
         else
             return false;
         m_type = reply->type;
@@ -400,25 +403,29 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
     const QByteArrayView view(bytes, length);
     if (m_type == m_compoundText && (view.contains('\x1b') || view.contains('\x9b')))
         return false;
-    const qsizetype room = m_decoder->requiredSpace(length);
-    if (m_used + room > m_block.size()) {
-        flush();
-        m_block = QString(std::max(kBlock, room), Qt::Uninitialized);
-    }
-    QChar* end = m_decoder->appendToBuffer(m_block.data() + m_used, view);
-    m_used = end - m_block.constData();
-    return true;
+    const bool kept = m_intake->append(view);
+    m_bound = m_intake->bound();
+    if (!kept)
+        finish(X11ReadEnd::TooLarge);
+    return kept;
 }
 
-void X11SelectionRead::flush()
+// A part of a target read whole, within the bound: the bytes, and later the toolkit's copies.
+bool X11SelectionRead::keepRaw(QByteArrayView bytes)
 {
-    if (m_used == 0)
-        return;
-    m_block.truncate(m_used);
-    m_block.squeeze();
-    m_read.append(TextBuffer(m_block));
-    m_block = QString();
-    m_used = 0;
+    m_bytes += bytes.size();
+    if (kRawCopies * m_bytes > m_bound.bytes) {
+        finish(X11ReadEnd::TooLarge);
+        return false;
+    }
+    try {
+        m_raw.append(bytes);
+    } catch (const std::bad_alloc&) {
+        m_bound.byMemory = true;
+        finish(X11ReadEnd::TooLarge);
+        return false;
+    }
+    return true;
 }
 
 void X11SelectionRead::finish(X11ReadEnd end)
@@ -442,14 +449,17 @@ void X11SelectionRead::finish(X11ReadEnd end)
         end = X11ReadEnd::Unreadable;
     TextBuffer text;
     if (end == X11ReadEnd::Text && m_stage == Stage::Fallback) {
-        text = TextBuffer(toolkitText());
-    } else if (end == X11ReadEnd::Text) {
-        flush();
-        text = std::move(m_read);
+        try {
+            text = TextBuffer(toolkitText());
+        } catch (const std::bad_alloc&) {
+            m_bound.byMemory = true;
+            end = X11ReadEnd::TooLarge;
+        }
+    } else if (end == X11ReadEnd::Text && m_intake) {
+        text = m_intake->take();
     }
     close();
-    m_read = TextBuffer();
-    m_block = QString();
+    m_intake.reset();
     m_raw = QByteArray();
     if (Done done = std::move(m_done))
         done(end, std::move(text));

@@ -2,32 +2,25 @@
 #pragma once
 
 #include "../textbuffer.h"
+#include "../textintake.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QObject>
-#include <QStringDecoder>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace tavendro {
 
-// How long a read waits for each answer of the owner, and how many bytes it takes at most. A
-// program that asks for more, or stops sending, is given up, so that a paste cannot hold the
-// window's memory or its attention for ever. Tests shorten both.
-struct X11ReadLimits {
-    std::chrono::milliseconds patience { 5'000 }; // as the toolkit's clipboard waits
-    qint64 maxBytes = qint64 { 1 } << 30; // 1 GiB: far above any text pasted on purpose
-};
-X11ReadLimits& x11ReadLimits();
-
 // How a read ended: with the text; refused by the owner in every form asked for (or no owner, or
 // not on X11); with bytes of a type not read here, or not as one type throughout; no answer in
-// time, or the owner gone; more than the bound; cancelled.
+// time, or the owner gone; more than the bound (textReadLimits()), or more than the memory left;
+// cancelled.
 enum class X11ReadEnd { Text, Refused, Unreadable, NoAnswer, TooLarge, Cancelled };
 
 // Whether some program, this one or another, holds the selection. Asked of the X server, which
@@ -58,6 +51,8 @@ public:
     // Stops the read: the owner is left, nothing more is called.
     void cancel();
     bool isRunning() const { return m_running; }
+    // The bound the text was held to, as last asked: what a read that ended TooLarge passed.
+    TextReadBound bound() const { return m_bound; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
 
@@ -77,7 +72,13 @@ private:
     void readAnswer();
     void readPart();
     bool decode(xcb_get_property_reply_t* reply);
-    void flush();
+    bool keepRaw(QByteArrayView bytes);
+    std::uint32_t replyLimit() const;
+    struct ReplyDeleter {
+        void operator()(xcb_get_property_reply_t* reply) const { std::free(reply); }
+    };
+    using Reply = std::unique_ptr<xcb_get_property_reply_t, ReplyDeleter>;
+    Reply take();
     void finish(X11ReadEnd end);
     void close();
 
@@ -107,12 +108,10 @@ private:
     bool m_inParts = false;
     bool m_partPending = false;
     QBasicTimer m_deadline;
-    qint64 m_bytes = 0;
-    std::optional<QStringDecoder> m_decoder;
+    qint64 m_bytes = 0; // of a target read whole
+    TextReadBound m_bound;
+    std::optional<TextIntake> m_intake;
     xcb_atom_t m_type = XCB_ATOM_NONE;
-    QString m_block;
-    qsizetype m_used = 0;
-    TextBuffer m_read;
 };
 
 } // namespace tavendro
