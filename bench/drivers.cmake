@@ -43,8 +43,9 @@ endforeach()
 # Tavendro's own window, driven in process: CPU over a run (bench_cpu), the banner's paint by
 # caption length (bench_banner_paint), instructions a tick (bench_tick_instructions), paints a
 # tick (bench_paints_per_tick), memory over many ticks (bench_soak_memory), a key typed into a
-# long message (bench_typing).
-foreach(driver cpu banner_paint tick_instructions paints_per_tick soak_memory typing)
+# long message (bench_typing), an input method's long composition shown and cancelled
+# (bench_preedit).
+foreach(driver cpu banner_paint tick_instructions paints_per_tick soak_memory typing preedit)
     tavendro_add_bench_driver(bench_${driver} ${CMAKE_CURRENT_LIST_DIR}/${driver}.cpp)
     target_link_libraries(bench_${driver} PRIVATE tavendro_core tavendro_filler)
 endforeach()
