@@ -6,8 +6,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QTextLayout>
 #include <memory>
 
 using namespace tavendro;
@@ -16,6 +20,9 @@ namespace {
 
 constexpr qsizetype kShort = 1'000;
 constexpr qsizetype kLong = 10'000'000;
+// Longer than any window the box lays out of a preedit, and short enough to lay out whole for
+// comparison.
+constexpr qsizetype kLongPreedit = 20'000;
 
 // One thing a user does to the box. Positions count from the start of the probe text.
 struct Step {
@@ -93,9 +100,42 @@ bool drawsText(TextBoxWidget& box)
     return inkPixels > 2 * shown.height();
 }
 
+// Where an input method's cursor sits in a preedit.
+enum class PreeditCursor { Start, Middle, End };
+
+int preeditCursor(PreeditCursor where, qsizetype size)
+{
+    switch (where) {
+    case PreeditCursor::Start:
+        return 0;
+    case PreeditCursor::Middle:
+        return static_cast<int>(size / 2);
+    case PreeditCursor::End:
+        break;
+    }
+    return static_cast<int>(size);
+}
+
+void addPreeditRows()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<PreeditCursor>("where");
+    const QString latin = QStringLiteral("Type your message here ");
+    const QString mixed = QStringLiteral("d\u00e9j\u00e0 vu \u6f22\u5b57 \U0001F600 words ");
+    for (const auto& [script, words] :
+        { std::pair { "Latin", latin }, { "mixed scripts", mixed } }) {
+        for (const auto& [name, where] : { std::pair { "start", PreeditCursor::Start },
+                 { "middle", PreeditCursor::Middle }, { "end", PreeditCursor::End } }) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, cursor at its %2").arg(script, name)))
+                << QString(words) << where;
+        }
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(PreeditCursor)
 
 class TextBoxTest : public QObject {
     Q_OBJECT
@@ -107,6 +147,10 @@ private slots:
     void contextMenuAtAnyLength();
     void costDoesNotGrowWithLength_data();
     void costDoesNotGrowWithLength();
+    void preeditCostDoesNotGrowWithLength_data() { addPreeditRows(); }
+    void preeditCostDoesNotGrowWithLength();
+    void longPreeditKeepsItsOffsets_data() { addPreeditRows(); }
+    void longPreeditKeepsItsOffsets();
 };
 
 void TextBoxTest::editingAtAnyLength_data()
@@ -315,6 +359,128 @@ void TextBoxTest::costDoesNotGrowWithLength()
                 .arg(kLong)
                 .arg(cost[0])
                 .arg(kShort)));
+}
+
+void TextBoxTest::preeditCostDoesNotGrowWithLength()
+{
+    // A composition costs what shows of it: a hundred times the preedit lays out as much.
+    QFETCH(QString, words);
+    QFETCH(PreeditCursor, where);
+    qsizetype cost[2] = {};
+    const qsizetype lengths[2] = { 10'000, 1'000'000 };
+    for (int i = 0; i < 2; ++i) {
+        const auto box = test::shownTextBox(test::filler(kShort));
+        box->setFocus();
+        box->grab();
+        const qsizetype before = box->charactersLaidOut();
+        const QString preedit = test::filler(lengths[i], words);
+        QInputMethodEvent compose(
+            preedit, { { QInputMethodEvent::Cursor, preeditCursor(where, preedit.size()), 1 } });
+        QCoreApplication::sendEvent(box.get(), &compose);
+        box->grab();
+        cost[i] = box->charactersLaidOut() - before;
+        QCOMPARE(box->preeditText().size(), preedit.size());
+        // The input method's empty preedit, as Escape leaves it, clears the composition.
+        QInputMethodEvent cancel(QString(), {});
+        QCoreApplication::sendEvent(box.get(), &cancel);
+        QVERIFY(box->preeditText().isEmpty());
+        QVERIFY(drawsText(*box));
+    }
+    QVERIFY2(cost[0] > 0, "the preedit laid out nothing, so it measures nothing");
+    QVERIFY2(cost[1] <= cost[0] * 3 / 2,
+        qPrintable(QStringLiteral("%1 characters laid out for a preedit of %2, %3 for %4")
+                .arg(cost[1])
+                .arg(lengths[1])
+                .arg(cost[0])
+                .arg(lengths[0])));
+}
+
+void TextBoxTest::longPreeditKeepsItsOffsets()
+{
+    // The caret, a click and the input method's formats land on the same characters of a long
+    // preedit as in the whole of it laid out at once: offsets count in the whole preedit, and x
+    // from the caret.
+    QFETCH(QString, words);
+    QFETCH(PreeditCursor, where);
+    const QFont font(QStringLiteral("DejaVu Sans"), 10);
+    constexpr int viewWidth = 300;
+    const QString before = QStringLiteral("alpha beta ");
+    TextBoxControl text;
+    text.setText(before);
+    Preedit preedit;
+    preedit.text = test::filler(kLongPreedit, words);
+    preedit.cursor = preeditCursor(where, preedit.text.size());
+    // A highlighted segment beside the cursor, as an input method marks what it converts.
+    const int segment
+        = static_cast<int>(std::clamp<qsizetype>(preedit.cursor - 3, 0, preedit.text.size() - 6));
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QTextCharFormat highlight;
+    highlight.setBackground(QColor(255, 0, 0));
+    preedit.formats
+        = { { 0, static_cast<int>(preedit.text.size()), underline }, { segment, 6, highlight } };
+    TextBoxLayout layout;
+    layout.setFont(font);
+    layout.setViewWidth(viewWidth);
+    layout.arrange(text, preedit);
+    QVERIFY2(layout.charactersLaidOut() < preedit.text.size() / 4,
+        qPrintable(QStringLiteral("%1 characters laid out").arg(layout.charactersLaidOut())));
+
+    QTextLayout whole(before, font);
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    whole.setTextOption(option);
+    const int start = static_cast<int>(before.size());
+    whole.setPreeditArea(start, preedit.text);
+    whole.beginLayout();
+    const QTextLine line = whole.createLine();
+    whole.endLayout();
+    const int caret = layout.caretViewX();
+    QVERIFY2(caret >= 0 && caret < viewWidth, qPrintable(QString::number(caret)));
+    // x in the view to x in the whole line, to within the caret's rounding to whole pixels.
+    const qreal wholeCaret = line.cursorToX(start + preedit.cursor);
+    const auto wholeX = [&](qreal viewX) { return wholeCaret + viewX - caret; };
+    for (const int x :
+        { 1, viewWidth / 4, caret, viewWidth / 2, viewWidth * 3 / 4, viewWidth - 2 }) {
+        const int expected = line.xToCursor(wholeX(x)) - start;
+        const int offset = layout.preeditOffsetAt(x);
+        const QByteArray at = "at x " + QByteArray::number(x) + ": " + QByteArray::number(offset)
+            + " for " + QByteArray::number(expected);
+        if (expected < 0 || expected > preedit.text.size())
+            QVERIFY2(offset == -1, at);
+        else if (x == caret)
+            QVERIFY2(offset == preedit.cursor, at);
+        else
+            QVERIFY2(std::abs(offset - expected) <= 1, at);
+    }
+
+    // The highlighted segment is painted where the whole line has it.
+    QImage image(viewWidth, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        layout.draw(painter, {}, 0, 0, {}, image.rect());
+    }
+    int left = viewWidth;
+    int right = -1;
+    for (int x = 0; x < viewWidth; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    // Where the segment leaves the view, it is painted to the edge.
+    const auto inView = [&](int offset) {
+        return std::clamp<qreal>(line.cursorToX(start + offset) - wholeCaret + caret, 0, viewWidth);
+    };
+    const qreal segmentLeft = inView(segment);
+    const qreal segmentRight = inView(segment + 6);
+    const QByteArray painted = "painted over x " + QByteArray::number(left) + ".."
+        + QByteArray::number(right) + ", the whole line's over " + QByteArray::number(segmentLeft)
+        + ".." + QByteArray::number(segmentRight);
+    QVERIFY2(std::abs(left - segmentLeft) <= 2 && std::abs(right + 1 - segmentRight) <= 2, painted);
 }
 
 QTEST_MAIN(TextBoxTest)

@@ -23,7 +23,9 @@ struct Preedit {
 // Lays out and draws one line of text by a window of it around the caret, wide enough to cover
 // the view, so that shaping, drawing and hit tests cost the same for any length of text. The
 // view scrolls horizontally as a line edit's does: the caret stays in it, and the text's ends do
-// not leave empty space while text lies beyond the other side.
+// not leave empty space while text lies beyond the other side. An input method's preedit is laid
+// out by a window of the same reach around its own cursor; offsets in it count in the whole
+// preedit.
 class TextBoxLayout {
 public:
     void setFont(const QFont& font);
@@ -64,9 +66,13 @@ public:
 private:
     bool coversView(qreal scroll) const;
     void placeWindow(const TextBoxControl& text, qsizetype cursor);
+    void placePreeditWindow(const Preedit& preedit);
     void layOut(const TextBoxControl& text, const Preedit& preedit);
     void scrollToCaret(qsizetype textSize);
     int settledScroll(int scroll, qsizetype textSize) const;
+    // Whether the layout holds the start (the end) of the text with the preedit in it.
+    bool startsAtStart() const;
+    bool endsAtEnd(qsizetype textSize) const;
     qsizetype layoutPosition(qsizetype position) const;
     qsizetype textPosition(qsizetype layoutPosition) const;
     bool windowNeedsPlacing(qsizetype cursor) const;
@@ -80,9 +86,14 @@ private:
     qsizetype m_reach = 0; // characters on each side of the caret the window aims for
     qsizetype m_first = 0; // the window: [m_first, m_last) of the text
     qsizetype m_last = 0;
+    qsizetype m_shownFirst = 0; // the part of the window laid out: all of it but beyond a cut
+    qsizetype m_shownLast = 0; // preedit
     qsizetype m_cursor = 0;
     qsizetype m_preeditLength = 0;
-    int m_preeditCursor = 0;
+    qsizetype m_preeditFirst = 0; // the preedit's window: [m_preeditFirst, m_preeditLast)
+    qsizetype m_preeditLast = 0;
+    qsizetype m_preeditShown = 0; // its length
+    int m_preeditCursor = 0; // in the window
     qsizetype m_textSize = 0;
     qreal m_width = 0; // natural width of the window's line
     qreal m_caretX = 0;
@@ -93,6 +104,9 @@ private:
     bool m_windowMoved = false;
     qsizetype m_leftPosition = -1; // the character at the view's left edge, to keep it there
     qreal m_leftOffset = 0;
+    bool m_preeditWindowMoved = false;
+    qsizetype m_leftPreedit = -1; // the same, in the preedit
+    qreal m_leftPreeditOffset = 0;
     qsizetype m_charactersLaidOut = 0;
 };
 
