@@ -5,6 +5,9 @@
 # root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
+# Another program's text on Wayland is read through a protocol the program speaks itself:
+# libwayland, and wayland-scanner to make its code.
+build+=(libwayland-dev)
 # What the program loads at run time: the X11 and Wayland platform plugins and the SVG icon
 # engine (a package of its own from Debian 13 on); xdpyinfo checks that a display answers; Xvnc
 # serves one when there is none.
@@ -17,6 +20,9 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
+# A wlroots desktop, for what only a compositor that offers data control shows: the paste from
+# another Wayland program (scripts/harness/sway.sh).
+test+=(sway)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
 bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.

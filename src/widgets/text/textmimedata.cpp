@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textmimedata.h"
 
+#include "selectionread.h"
+#include "wayland/waylandselection.h"
 #include "x11/x11selection.h"
 #include "x11/x11selectionserver.h"
 
@@ -89,7 +91,7 @@ void ClipboardPaste::start(QWidget* box, QClipboard::Mode mode, Insert insert)
     cancel(box);
     // Asking the toolkit whose text it is would already wait for the owner, in a loop of its
     // own; what this program owns it knows without asking.
-    if (!onX11() || ownsMode(mode)) {
+    if (ownsMode(mode) || !(onX11() || waylandSelectionsReadable())) {
         insert(toolkitText(mode));
         return;
     }
@@ -117,26 +119,26 @@ ClipboardPaste::ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert inser
     , m_insert(std::move(insert))
 {
     box->installEventFilter(this);
-    m_read = new X11SelectionRead(
+    m_read = SelectionRead::start(
         mode,
-        [this](X11ReadEnd end, TextBuffer text) {
+        [this](ReadEnd end, TextBuffer text) {
             switch (end) {
-            case X11ReadEnd::Text:
+            case ReadEnd::Text:
                 this->end(std::move(text));
                 break;
-            case X11ReadEnd::Unreadable: // text in no form read here is no text
-            case X11ReadEnd::Refused: // nor is none offered, as in the line edit
+            case ReadEnd::Unreadable: // text in no form read here is no text
+            case ReadEnd::Refused: // nor is none offered, as in the line edit
                 this->end(TextBuffer());
                 break;
-            case X11ReadEnd::NoAnswer:
+            case ReadEnd::NoAnswer:
                 this->end(std::nullopt,
                     QStringLiteral(
                         "Nothing was pasted: the program that has the text stopped sending it."));
                 break;
-            case X11ReadEnd::TooLarge:
+            case ReadEnd::TooLarge:
                 this->end(std::nullopt, tooLargeMessage(m_read->bound()));
                 break;
-            case X11ReadEnd::Cancelled:
+            case ReadEnd::Cancelled:
                 this->end(std::nullopt);
                 break;
             }

@@ -48,16 +48,17 @@ void offerText(TextBuffer text, QClipboard::Mode mode);
 // any program holds it at all, since its formats are known only once it answers, if ever.
 bool clipboardMayHaveText(QClipboard::Mode mode);
 
-class X11SelectionRead;
+class SelectionRead;
 
 // What the box says of a text that was not taken because it passed the bound.
 QString tooLargeMessage(TextReadBound bound);
 
 // A paste into a box from the clipboard or the selection. Our own text is pasted at once, shared
-// as it is. Another program's is read from the X server a part at a time in the event loop, where
-// there is one (x11selection.h), else taken as the string the toolkit makes. While it is read the
-// window goes on as ever; keys typed into the box wait and are handled after the paste, in the
-// order they came; Escape there, or another edit of the box, cancels it. Nothing of it is asked
+// as it is. Another program's is read a part at a time in the event loop, from the X server
+// (x11selection.h) or, where the compositor lets a program read the selections itself, from a
+// Wayland pipe (waylandselection.h); else it is taken as the string the toolkit makes. While it is
+// read the window goes on as ever; keys typed into the box wait and are handled after the paste, in
+// the order they came; Escape there, or another edit of the box, cancels it. Nothing of it is asked
 // through the toolkit's clipboard on X11, which would wait for the same owner in a loop of its
 // own, with the window stopped, or take all of it at once: a read that fails, stops or is
 // cancelled pastes nothing, and an owner that offers no text the toolkit would read pastes
@@ -88,7 +89,7 @@ private:
     QWidget* m_box;
     QClipboard::Mode m_mode;
     Insert m_insert;
-    X11SelectionRead* m_read = nullptr;
+    SelectionRead* m_read = nullptr;
     std::vector<std::unique_ptr<QEvent>> m_keys; // typed meanwhile, handled after
     bool m_ended = false;
 };

@@ -63,14 +63,13 @@ bool x11SelectionHasOwner(QClipboard::Mode mode)
 }
 
 X11SelectionRead::X11SelectionRead(QClipboard::Mode mode, Done done, QObject* parent)
-    : QObject(parent)
+    : SelectionRead(parent)
     , m_done(std::move(done))
 {
     if (!start(mode)) {
         // Reported from the event loop, as every other end, so the caller's state is settled.
         m_running = true;
-        QMetaObject::invokeMethod(
-            this, [this] { finish(X11ReadEnd::Refused); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { finish(ReadEnd::Refused); }, Qt::QueuedConnection);
     }
 }
 
@@ -249,7 +248,7 @@ bool X11SelectionRead::nativeEventFilter(const QByteArray& type, void* message, 
             return false;
         if (notify->property == XCB_ATOM_NONE) {
             if (!askNext())
-                finish(X11ReadEnd::Refused);
+                finish(ReadEnd::Refused);
         } else {
             readAnswer();
         }
@@ -274,7 +273,7 @@ bool X11SelectionRead::nativeEventFilter(const QByteArray& type, void* message, 
         if (m_owner == XCB_WINDOW_NONE || destroyed->window != m_owner)
             return false;
         m_owner = XCB_WINDOW_NONE;
-        finish(X11ReadEnd::NoAnswer);
+        finish(ReadEnd::NoAnswer);
         return false; // the toolkit may watch the window too
     }
     default:
@@ -285,7 +284,7 @@ bool X11SelectionRead::nativeEventFilter(const QByteArray& type, void* message, 
 void X11SelectionRead::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_deadline.timerId())
-        finish(X11ReadEnd::NoAnswer);
+        finish(ReadEnd::NoAnswer);
     else
         QObject::timerEvent(event);
 }
@@ -315,7 +314,7 @@ void X11SelectionRead::readAnswer()
 {
     const Reply reply = take();
     if (!reply || reply->type == XCB_ATOM_NONE) {
-        finish(X11ReadEnd::Refused);
+        finish(ReadEnd::Refused);
         return;
     }
     if (reply->type == m_incremental) {
@@ -324,7 +323,7 @@ void X11SelectionRead::readAnswer()
             && leastTextMemory(
                    *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())))
                 > m_bound.bytes) {
-            finish(X11ReadEnd::TooLarge);
+            finish(ReadEnd::TooLarge);
             return;
         }
         m_inParts = true;
@@ -332,11 +331,11 @@ void X11SelectionRead::readAnswer()
         return;
     }
     if (decode(reply.get())) {
-        finish(X11ReadEnd::Text);
+        finish(ReadEnd::Text);
         return;
     }
     if (m_running)
-        finish(X11ReadEnd::Unreadable);
+        finish(ReadEnd::Unreadable);
 }
 
 // One part of an incremental transfer; an empty one ends it. Each part restarts the deadline, but
@@ -348,18 +347,18 @@ void X11SelectionRead::readPart()
         return;
     const Reply reply = take();
     if (!reply) {
-        finish(X11ReadEnd::NoAnswer);
+        finish(ReadEnd::NoAnswer);
         return;
     }
     if (reply->type == XCB_ATOM_NONE) // the notice of a part already taken
         return;
     if (xcb_get_property_value_length(reply.get()) == 0) {
-        finish(X11ReadEnd::Text);
+        finish(ReadEnd::Text);
         return;
     }
     if (!decode(reply.get())) {
         if (m_running)
-            finish(X11ReadEnd::Unreadable);
+            finish(ReadEnd::Unreadable);
         return;
     }
     m_deadline.start(int(textReadLimits().patience.count()), this);
@@ -378,7 +377,7 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
     if (reply->format != (m_stage == Stage::Targets ? 32 : 8))
         return false;
     if (reply->bytes_after > 0) { // more than could fit
-        finish(X11ReadEnd::TooLarge);
+        finish(ReadEnd::TooLarge);
         return false;
     }
     if (m_stage != Stage::Text) {
@@ -406,7 +405,7 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
     const bool kept = m_intake->append(view);
     m_bound = m_intake->bound();
     if (!kept)
-        finish(X11ReadEnd::TooLarge);
+        finish(ReadEnd::TooLarge);
     return kept;
 }
 
@@ -415,47 +414,47 @@ bool X11SelectionRead::keepRaw(QByteArrayView bytes)
 {
     m_bytes += bytes.size();
     if (kRawCopies * m_bytes > m_bound.bytes) {
-        finish(X11ReadEnd::TooLarge);
+        finish(ReadEnd::TooLarge);
         return false;
     }
     try {
         m_raw.append(bytes);
     } catch (const std::bad_alloc&) {
         m_bound.byMemory = true;
-        finish(X11ReadEnd::TooLarge);
+        finish(ReadEnd::TooLarge);
         return false;
     }
     return true;
 }
 
-void X11SelectionRead::finish(X11ReadEnd end)
+void X11SelectionRead::finish(ReadEnd end)
 {
     if (!m_running)
         return;
-    if (end == X11ReadEnd::Text && m_stage == Stage::Targets) {
+    if (end == ReadEnd::Text && m_stage == Stage::Targets) {
         chooseFallbacks();
         if (!askNext())
-            finish(X11ReadEnd::Refused);
+            finish(ReadEnd::Refused);
         return;
     }
     // A target given in a form not read here may still be given as text in the next one.
-    if (end == X11ReadEnd::Unreadable && m_stage != Stage::Targets) {
+    if (end == ReadEnd::Unreadable && m_stage != Stage::Targets) {
         m_unreadable = true;
         if (askNext())
             return;
     }
     // Text in no form read here is no text, rather than bytes read as the wrong characters.
-    if (end == X11ReadEnd::Refused && m_unreadable)
-        end = X11ReadEnd::Unreadable;
+    if (end == ReadEnd::Refused && m_unreadable)
+        end = ReadEnd::Unreadable;
     TextBuffer text;
-    if (end == X11ReadEnd::Text && m_stage == Stage::Fallback) {
+    if (end == ReadEnd::Text && m_stage == Stage::Fallback) {
         try {
             text = TextBuffer(toolkitText());
         } catch (const std::bad_alloc&) {
             m_bound.byMemory = true;
-            end = X11ReadEnd::TooLarge;
+            end = ReadEnd::TooLarge;
         }
-    } else if (end == X11ReadEnd::Text && m_intake) {
+    } else if (end == ReadEnd::Text && m_intake) {
         text = m_intake->take();
     }
     close();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "../selectionread.h"
 #include "../textbuffer.h"
 #include "../textintake.h"
 
@@ -17,12 +18,6 @@
 
 namespace tavendro {
 
-// How a read ended: with the text; refused by the owner in every form asked for (or no owner, or
-// not on X11); with bytes of a type not read here, or not as one type throughout; no answer in
-// time, or the owner gone; more than the bound (textReadLimits()), or more than the memory left;
-// cancelled.
-enum class X11ReadEnd { Text, Refused, Unreadable, NoAnswer, TooLarge, Cancelled };
-
 // Whether some program, this one or another, holds the selection. Asked of the X server, which
 // answers at once, never of the owner, which may not answer at all. False off X11.
 bool x11SelectionHasOwner(QClipboard::Mode mode);
@@ -37,22 +32,18 @@ bool x11SelectionHasOwner(QClipboard::Mode mode);
 // a list of URLs), read the same way and decoded as the toolkit decodes it. The window goes on
 // answering meanwhile; each part is read from the event loop, so even an owner that never stops
 // leaves room for everything else between two parts.
-class X11SelectionRead : public QObject, public QAbstractNativeEventFilter {
+class X11SelectionRead : public SelectionRead, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(X11ReadEnd, TextBuffer)>;
-
     // Starts reading; done is called once, from the event loop, unless the read is cancelled or
     // destroyed first.
     X11SelectionRead(QClipboard::Mode mode, Done done, QObject* parent = nullptr);
     ~X11SelectionRead() override;
 
-    // Stops the read: the owner is left, nothing more is called.
-    void cancel();
+    void cancel() override;
     bool isRunning() const { return m_running; }
-    // The bound the text was held to, as last asked: what a read that ended TooLarge passed.
-    TextReadBound bound() const { return m_bound; }
+    TextReadBound bound() const override { return m_bound; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override;
 
@@ -79,7 +70,7 @@ private:
     };
     using Reply = std::unique_ptr<xcb_get_property_reply_t, ReplyDeleter>;
     Reply take();
-    void finish(X11ReadEnd end);
+    void finish(ReadEnd end);
     void close();
 
     Done m_done;
