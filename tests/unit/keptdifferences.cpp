@@ -102,6 +102,13 @@ const QList<KeptDifference>& keptDifferences()
             "the font, can move the view by a pixel from where the line edit, which measures "
             "the whole text at every paint, shows it",
             never, {} },
+        { "the glyphs of a preedit longer than its window",
+            "beyond a few hundred characters the box lays out only a window of an input method's "
+            "preedit around its cursor, as of the text: the caret, the scroll and the characters "
+            "shown are the line edit's, but once the window leaves out the preedit's start its "
+            "glyphs sit a fraction of a pixel from where the line edit, which lays out the whole "
+            "preedit, draws them, and may look a shade different",
+            never, {} },
         { "a backward word delete at the start of the text",
             "with Shift or Alt besides Ctrl, the line edit's Backspace deletes the character "
             "after the caret when there is no word before it to delete",

@@ -19,13 +19,24 @@ namespace tavendro::parity {
 
 namespace {
 
-void sendPreedit(QWidget& widget, const QString& preedit)
+void sendPreedit(QWidget& widget, const PixelCase& state)
 {
+    const QString& preedit = state.preedit;
+    const int cursor = state.preeditCursor < 0 ? int(preedit.size()) : state.preeditCursor;
     QTextCharFormat underline;
     underline.setFontUnderline(true);
-    QInputMethodEvent event(preedit,
-        { { QInputMethodEvent::TextFormat, 0, int(preedit.size()), underline },
-            { QInputMethodEvent::Cursor, int(preedit.size()), 1 } });
+    QList<QInputMethodEvent::Attribute> attributes {
+        { QInputMethodEvent::TextFormat, 0, int(preedit.size()), underline },
+        { QInputMethodEvent::Cursor, cursor, 1 },
+    };
+    if (state.highlightLength > 0) {
+        QTextCharFormat highlight;
+        highlight.setBackground(QColor(0x30, 0x60, 0xc0));
+        highlight.setForeground(QColor(Qt::white));
+        attributes.append(
+            { QInputMethodEvent::TextFormat, cursor, state.highlightLength, highlight });
+    }
+    QInputMethodEvent event(preedit, attributes);
     QCoreApplication::sendEvent(&widget, &event);
 }
 
@@ -46,7 +57,7 @@ template <typename Editor> QImage grabIn(Editor& editor, const PixelCase& state)
     if (state.selectionLength != 0)
         editor.setSelection(state.selectionStart, state.selectionLength);
     if (!state.preedit.isEmpty())
-        sendPreedit(editor, state.preedit);
+        sendPreedit(editor, state);
     // Twice: a line edit scrolls as it paints, so its first grab may show the old scroll.
     editor.grab();
     const QImage image = editor.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -119,6 +130,13 @@ void addPixelRows()
     addRow("object replacement characters", { u"a\uFFFCb\uFFFC c"_s, true, -1, 1, 2 });
     addRow("preedit inside", { latin, true, 5, 0, 0, u"kana"_s });
     addRow("preedit at the end of a long text", { longLatin, true, -1, 0, 0, u"kana"_s });
+    addRow("preedit with its cursor inside a highlighted segment",
+        { latin, true, 5, 0, 0, u"kanakanji"_s, false, 4, 3 });
+    addRow("CJK preedit with its cursor at its start",
+        { longLatin, true, 10, 0, 0, u"漢字変換中"_s, false, 0, 2 });
+    const QString longPreedit = u"kana kanji "_s.repeated(55);
+    addRow("preedit longer than its window, cursor at its start",
+        { latin, true, 5, 0, 0, longPreedit, false, 0, 4 });
 }
 
 QString comparePixels(const PixelCase& state)

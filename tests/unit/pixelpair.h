@@ -16,6 +16,10 @@ struct PixelCase {
     int selectionLength = 0;
     QString preedit = {};
     bool paintedAtEndFirst = false; // shown with the caret at the end before it moves
+    int preeditCursor = -1; // -1: at the preedit's end
+    // A segment of the preedit from its cursor on, highlighted as an input method marks what it
+    // converts.
+    int highlightLength = 0;
 };
 
 // Adds the column "state" (PixelCase) and the table's rows.

@@ -171,6 +171,25 @@ void LineEditParityTest::sequences_data()
         << QList { set(u".👩‍💻—بZ"_s), at(5), type(u"ל"_s) };
     QTest::newRow("an emoji preedit before a right-to-left one")
         << QList { inputMethod(Action::Preedit, u"😀ל"_s, 3) };
+    QTest::newRow("the caret inside a preedit follows the input method's cursor to the commit")
+        << QList { set(hello), at(5), inputMethod(Action::Preedit, u"kana"_s, 2),
+               inputMethod(Action::Preedit, u"kanaji"_s, 4),
+               inputMethod(Action::Commit, u"仮名じ"_s), program(Action::Undo) };
+    QTest::newRow("a commit after a preedit takes its place")
+        << QList { set(hello), inputMethod(Action::Preedit, u"nihon"_s, 5),
+               inputMethod(Action::Commit, u"日本"_s), key(Qt::Key_Left), type(u"x"_s) };
+    const QString longPreedit = u"kana kanji "_s.repeated(55);
+    QTest::newRow("a preedit longer than the box's window, its cursor moving in it")
+        << QList { set(hello), at(5), inputMethod(Action::Preedit, longPreedit, 605),
+               inputMethod(Action::Preedit, longPreedit, 300),
+               inputMethod(Action::Preedit, longPreedit, 296),
+               inputMethod(Action::Preedit, longPreedit, 0),
+               inputMethod(Action::Preedit, longPreedit, 3),
+               inputMethod(Action::Preedit, longPreedit + u"x"_s, 606),
+               inputMethod(Action::Commit, u"仮名"_s) };
+    QTest::newRow("a preedit longer than the box's window in a long text, cancelled")
+        << QList { set(longText), at(20), inputMethod(Action::Preedit, longPreedit, 605),
+               inputMethod(Action::Preedit, {}), key(Qt::Key_Right) };
     QTest::newRow("a redo stopping before typing elsewhere leaves the caret one past its start")
         << QList { type(u"d"_s), key(Qt::Key_Left), type(u"e"_s), key(Qt::Key_Z, ctrl),
                key(Qt::Key_Z, ctrl), key(Qt::Key_Z, ctrl | shift) };
