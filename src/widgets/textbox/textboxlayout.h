@@ -86,8 +86,9 @@ private:
     qsizetype m_reach = 0; // characters on each side of the caret the window aims for
     qsizetype m_first = 0; // the window: [m_first, m_last) of the text
     qsizetype m_last = 0;
-    qsizetype m_shownFirst = 0; // the part of the window laid out: all of it but beyond a cut
-    qsizetype m_shownLast = 0; // preedit
+    // The text laid out: the window, less its side beyond a cut of the preedit.
+    qsizetype m_shownFirst = 0;
+    qsizetype m_shownLast = 0;
     qsizetype m_cursor = 0;
     qsizetype m_preeditLength = 0;
     qsizetype m_preeditFirst = 0; // the preedit's window: [m_preeditFirst, m_preeditLast)
