@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -72,7 +73,8 @@ public:
     static constexpr qsizetype kPart = 64 * 1024;
     static constexpr int kPartsBeforeDying = 3;
 
-    explicit X11Owner(OwnerAnswers answers, qsizetype part = kPart)
+    explicit X11Owner(
+        OwnerAnswers answers, qsizetype part = kPart, const QByteArray& selection = "CLIPBOARD")
         : m_answers(std::move(answers))
         , m_part(part)
         , m_c(xcb_connect(nullptr, nullptr))
@@ -83,7 +85,7 @@ public:
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
         xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(m_c, m_window, x11Atom(m_c, "CLIPBOARD"), XCB_CURRENT_TIME);
+        xcb_set_selection_owner(m_c, m_window, x11Atom(m_c, selection), XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
         m_thread = std::thread([this] { serve(); });
     }
@@ -105,6 +107,35 @@ public:
     }
     qint64 bytesSent() const { return m_bytesSent; }
     bool gone() const { return m_gone; }
+
+    // As a program dragging its text (it owns XdndSelection): the drag comes onto target at a
+    // point of the root window, with its targets as the types, and the action a copy or a move.
+    void dragOnto(xcb_window_t target, std::int16_t x, std::int16_t y, const QByteArray& action)
+    {
+        std::vector<std::uint32_t> types;
+        for (const OwnerAnswer& a : m_answers)
+            types.push_back(x11Atom(m_c, a.target));
+        types.resize(3, XCB_ATOM_NONE);
+        sendXdnd(target, "XdndEnter", { m_window, 5u << 24, types[0], types[1], types[2] });
+        sendXdnd(target, "XdndPosition",
+            { m_window, 0, std::uint32_t(x) << 16 | std::uint16_t(y), XCB_CURRENT_TIME,
+                x11Atom(m_c, action) });
+    }
+    // Whether the target answered the drag's position, accepting it, and with what action.
+    bool statusSeen() const { return m_status != 0; }
+    bool statusAccepted() const { return m_status > 0; }
+    // The drag let go over target.
+    void drop(xcb_window_t target)
+    {
+        sendXdnd(target, "XdndDrop", { m_window, 0, XCB_CURRENT_TIME, 0, 0 });
+    }
+    // -1 until the target says it is done with the drop, then whether it took it, and the action.
+    int finished() const { return m_finished; }
+    QByteArray finishedAction() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_finishedAction;
+    }
 
 private:
     struct Sending {
@@ -133,6 +164,8 @@ private:
                 answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
             else if (kind == XCB_PROPERTY_NOTIFY)
                 sendNext(*reinterpret_cast<xcb_property_notify_event_t*>(event));
+            else if (kind == XCB_CLIENT_MESSAGE)
+                dragAnswer(*reinterpret_cast<xcb_client_message_event_t*>(event));
             std::free(event);
             if (m_gone) {
                 xcb_disconnect(m_c);
@@ -209,6 +242,35 @@ private:
             m_sending.erase(sending);
     }
 
+    void sendXdnd(xcb_window_t target, const char* type, std::array<std::uint32_t, 5> data)
+    {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = target;
+        event.type = x11Atom(m_c, type);
+        std::copy(data.cbegin(), data.cend(), event.data.data32);
+        xcb_send_event(
+            m_c, false, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(m_c);
+    }
+
+    void dragAnswer(const xcb_client_message_event_t& message)
+    {
+        const QByteArray type = x11AtomName(m_c, message.type);
+        if (type == "XdndStatus") {
+            m_status = (message.data.data32[1] & 1) ? 1 : -1;
+        } else if (type == "XdndFinished") {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_finishedAction = message.data.data32[2] == XCB_ATOM_NONE
+                    ? QByteArray()
+                    : x11AtomName(m_c, message.data.data32[2]);
+            }
+            m_finished = int(message.data.data32[1] & 1);
+        }
+    }
+
     void notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
     {
         union {
@@ -235,6 +297,9 @@ private:
     std::atomic<qint64> m_bytesSent = 0;
     std::atomic<bool> m_gone = false;
     std::atomic<bool> m_stop = false;
+    std::atomic<int> m_status = 0;
+    std::atomic<int> m_finished = -1;
+    QByteArray m_finishedAction;
     std::thread m_thread;
 };
 

@@ -286,6 +286,80 @@ private slots:
     }
 #endif
 
+    // A drop from another program is read as its paste is, not by the toolkit's drop, which waits
+    // for the program in a loop of its own: the window goes on meanwhile, keys typed come after
+    // the text, and a program that stops sending, sends without end or sends what is not text
+    // has nothing dropped, and says so where it has something to say. The dragging program is
+    // told the drop was taken, with its action, only once the text is in; else that it was not,
+    // so that a move leaves its text where it was.
+    void readsADropAsAPaste_data()
+    {
+        QTest::addColumn<OwnerAnswer>("answer");
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("message");
+        const QString text = u"café 漢字"_s;
+        QTest::newRow("a text, copied")
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", text.toUtf8() }
+            << QByteArray("XdndActionCopy") << text << QString();
+        QTest::newRow("a long text in parts, moved")
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", text.repeated(30'000).toUtf8() }
+            << QByteArray("XdndActionMove") << text.repeated(30'000) << QString();
+        QTest::newRow("never answered")
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", "text", Parts::NoNotice }
+            << QByteArray("XdndActionMove") << QString() << u"Nothing was dropped"_s;
+        QTest::newRow("announced, then silence")
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", QByteArray(200'000, 'x'), Parts::Silent }
+            << QByteArray("XdndActionMove") << QString() << u"stopped sending"_s;
+        QTest::newRow("parts without end")
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", QByteArray(100'000, 'x'),
+                   Parts::Endless }
+            << QByteArray("XdndActionCopy") << QString() << u"larger than 8 MiB"_s;
+        QTest::newRow("dies after a few parts")
+            << OwnerAnswer { "UTF8_STRING", "UTF8_STRING", QByteArray(500'000, 'x'), Parts::Dies }
+            << QByteArray("XdndActionMove") << QString() << u"stopped sending"_s;
+        QTest::newRow("parts of another type")
+            << OwnerAnswer { "UTF8_STRING", "INTEGER", QByteArray(200'000, '\1') }
+            << QByteArray("XdndActionCopy") << QString() << QString();
+    }
+    void readsADropAsAPaste()
+    {
+        QFETCH(OwnerAnswer, answer);
+        QFETCH(QByteArray, action);
+        QFETCH(QString, dropped);
+        QFETCH(QString, message);
+        textReadLimits().patience = std::chrono::milliseconds(300);
+        textReadLimits().maxBytes = 8 * 1024 * 1024;
+        X11Owner source({ answer }, 16 * 1024, "XdndSelection");
+        const QPoint at = m_box->mapToGlobal(QPoint(m_box->width() - 5, m_box->height() / 2));
+        source.dragOnto(
+            xcb_window_t(m_box->winId()), std::int16_t(at.x()), std::int16_t(at.y()), action);
+        QTRY_VERIFY(source.statusSeen());
+        QVERIFY(source.statusAccepted());
+        int ticks = 0;
+        QTimer timer;
+        timer.start(1);
+        connect(&timer, &QTimer::timeout, this,
+            [&] { ticks += ClipboardPaste::inProgress(m_box.get()); });
+        source.drop(xcb_window_t(m_box->winId()));
+        // Keys typed once the drop was taken wait for its text.
+        QTRY_VERIFY(
+            ClipboardPaste::inProgress(m_box.get()) || source.finished() >= 0 || source.gone());
+        QTest::keyClicks(m_box.get(), u"ab"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardPaste::inProgress(m_box.get()), 30'000);
+        QCOMPARE(m_box->text(), dropped.isEmpty() ? u"ab"_s : u"kept"_s + dropped + u"ab"_s);
+        QCOMPARE(QToolTip::isVisible(), !message.isEmpty());
+        if (!message.isEmpty())
+            QVERIFY2(QToolTip::text().contains(message), qPrintable(QToolTip::text()));
+        if (answer.parts == Parts::Silent || answer.parts == Parts::Endless)
+            QVERIFY2(ticks > 2, QByteArray::number(ticks));
+        if (answer.parts == Parts::Dies)
+            return; // nobody left to tell
+        QTRY_VERIFY(source.finished() >= 0);
+        QCOMPARE(source.finished(), dropped.isEmpty() ? 0 : 1);
+        QCOMPARE(source.finishedAction(), dropped.isEmpty() ? QByteArray() : action);
+    }
+
     // The context menu's Paste is enabled or not at once, without asking the program that holds
     // the clipboard, which may never answer: the toolkit's clipboard would wait for it, with the
     // window stopped. Our own text is known without asking anyone.

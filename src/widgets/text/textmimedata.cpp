@@ -3,6 +3,7 @@
 
 #include "selectionread.h"
 #include "wayland/waylandselection.h"
+#include "x11/x11drop.h"
 #include "x11/x11selection.h"
 #include "x11/x11selectionserver.h"
 
@@ -67,13 +68,14 @@ TextBuffer toolkitText(QClipboard::Mode mode)
 
 } // namespace
 
-QString tooLargeMessage(TextReadBound bound)
+QString tooLargeMessage(TextReadBound bound, bool drop)
 {
     const QString size = QLocale().formattedDataSize(bound.bytes, bound.byMemory ? 1 : 0);
+    const QString what
+        = drop ? QStringLiteral("Nothing was dropped") : QStringLiteral("Nothing was pasted");
     return bound.byMemory
-        ? QStringLiteral("Nothing was pasted: the text needs more than the %1 of memory left.")
-              .arg(size)
-        : QStringLiteral("Nothing was pasted: the text is larger than %1.").arg(size);
+        ? QStringLiteral("%1: the text needs more than the %2 of memory left.").arg(what, size)
+        : QStringLiteral("%1: the text is larger than %2.").arg(what, size);
 }
 
 bool clipboardMayHaveText(QClipboard::Mode mode)
@@ -95,7 +97,8 @@ void ClipboardPaste::start(QWidget* box, QClipboard::Mode mode, Insert insert)
         insert(toolkitText(mode));
         return;
     }
-    new ClipboardPaste(box, mode, std::move(insert));
+    auto* paste = new ClipboardPaste(box, Kind::Paste, std::move(insert));
+    paste->m_read = SelectionRead::start(mode, paste->whenRead(), paste);
 }
 
 void ClipboardPaste::cancel(QWidget* box)
@@ -112,38 +115,65 @@ bool ClipboardPaste::inProgress(const QWidget* box)
         [](const ClipboardPaste* paste) { return !paste->m_ended; });
 }
 
-ClipboardPaste::ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert insert)
+ClipboardPaste::ClipboardPaste(QWidget* box, Kind kind, Insert insert)
     : QObject(box)
     , m_box(box)
-    , m_mode(mode)
+    , m_kind(kind)
     , m_insert(std::move(insert))
 {
     box->installEventFilter(this);
-    m_read = SelectionRead::start(
-        mode,
-        [this](ReadEnd end, TextBuffer text) {
-            switch (end) {
-            case ReadEnd::Text:
-                this->end(std::move(text));
-                break;
-            case ReadEnd::Unreadable: // text in no form read here is no text
-            case ReadEnd::Refused: // nor is none offered, as in the line edit
-                this->end(TextBuffer());
-                break;
-            case ReadEnd::NoAnswer:
-                this->end(std::nullopt,
-                    QStringLiteral(
-                        "Nothing was pasted: the program that has the text stopped sending it."));
-                break;
-            case ReadEnd::TooLarge:
-                this->end(std::nullopt, tooLargeMessage(m_read->bound()));
-                break;
-            case ReadEnd::Cancelled:
-                this->end(std::nullopt);
-                break;
+}
+
+SelectionRead::Done ClipboardPaste::whenRead()
+{
+    return [this](ReadEnd end, TextBuffer text) {
+        const bool drop = m_kind == Kind::Drop;
+        switch (end) {
+        case ReadEnd::Text:
+            this->end(std::move(text));
+            break;
+        case ReadEnd::Unreadable: // text in no form read here is no text
+        case ReadEnd::Refused: // nor is none offered, as in the line edit
+            // A paste of no text still replaces the selection, as the line edit's does; a drop
+            // of none is no drop.
+            this->end(drop ? std::nullopt : std::optional(TextBuffer()));
+            break;
+        case ReadEnd::NoAnswer:
+            this->end(std::nullopt,
+                drop
+                    ? QStringLiteral(
+                          "Nothing was dropped: the program that has the text stopped sending it.")
+                    : QStringLiteral(
+                          "Nothing was pasted: the program that has the text stopped sending it."));
+            break;
+        case ReadEnd::TooLarge:
+            this->end(std::nullopt, tooLargeMessage(m_read->bound(), drop));
+            break;
+        case ReadEnd::Cancelled:
+            this->end(std::nullopt);
+            break;
+        }
+    };
+}
+
+void ClipboardPaste::armDrop(QWidget* box, Qt::DropAction action, Insert insert)
+{
+    X11DropWatch::arm(
+        [box = QPointer<QWidget>(box), action, insert = std::move(insert)](const X11Drop& drop) {
+            if (!box) {
+                // Nobody to take it: the dragging program is told so.
+                X11DropRead(drop, action, nullptr).cancel();
+                return;
             }
-        },
-        this);
+            cancel(box);
+            auto* paste = new ClipboardPaste(box, Kind::Drop, insert);
+            paste->m_read = new X11DropRead(drop, action, paste->whenRead(), paste);
+        });
+}
+
+void ClipboardPaste::disarmDrop()
+{
+    X11DropWatch::disarm();
 }
 
 ClipboardPaste::~ClipboardPaste() = default;

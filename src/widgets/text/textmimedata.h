@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "selectionread.h"
 #include "textbuffer.h"
 #include "textintake.h"
 
@@ -48,10 +49,8 @@ void offerText(TextBuffer text, QClipboard::Mode mode);
 // any program holds it at all, since its formats are known only once it answers, if ever.
 bool clipboardMayHaveText(QClipboard::Mode mode);
 
-class SelectionRead;
-
-// What the box says of a text that was not taken because it passed the bound.
-QString tooLargeMessage(TextReadBound bound);
+// What the box says of a text that was not pasted, or dropped, because it passed the bound.
+QString tooLargeMessage(TextReadBound bound, bool drop = false);
 
 // A paste into a box from the clipboard or the selection. Our own text is pasted at once, shared
 // as it is. Another program's is read a part at a time in the event loop, from the X server
@@ -77,17 +76,27 @@ public:
     static void cancel(QWidget* box);
     static bool inProgress(const QWidget* box);
 
+    // A drop from another program, read the same way where the display server lets this program
+    // read it (X11): armed at each move of the drag over box, with the action it would take, it
+    // takes the next drop onto the window; insert gets the text once read, and the dragging
+    // program learns the drop was taken only then. Disarmed when the drag leaves box.
+    static void armDrop(QWidget* box, Qt::DropAction action, Insert insert);
+    static void disarmDrop();
+
     ~ClipboardPaste() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ClipboardPaste(QWidget* box, QClipboard::Mode mode, Insert insert);
+    enum class Kind { Paste, Drop };
+
+    ClipboardPaste(QWidget* box, Kind kind, Insert insert);
+    std::function<void(ReadEnd, TextBuffer)> whenRead();
     void end(std::optional<TextBuffer> text, const QString& message = {});
 
     QWidget* m_box;
-    QClipboard::Mode m_mode;
+    Kind m_kind;
     Insert m_insert;
     SelectionRead* m_read = nullptr;
     std::vector<std::unique_ptr<QEvent>> m_keys; // typed meanwhile, handled after

@@ -172,13 +172,31 @@ void TextBoxWidget::dragMoveEvent(QDragMoveEvent* event)
     }
     event->acceptProposedAction();
     m_dropPosition = positionAt(event->position().toPoint());
+    // Another program's drop is read as its paste is, where the display server allows it: the
+    // text goes in where the drag was when it was let go.
+    if (!event->source()) {
+        ClipboardPaste::armDrop(this, event->dropAction(),
+            [this, at = m_dropPosition](const TextBuffer& text) { insertDropped(at, text); });
+    }
     update();
 }
 
 void TextBoxWidget::dragLeaveEvent(QDragLeaveEvent*)
 {
+    ClipboardPaste::disarmDrop();
     m_dropPosition = -1;
     update();
+}
+
+void TextBoxWidget::insertDropped(qsizetype at, const TextBuffer& text)
+{
+    if (text.isEmpty())
+        return;
+    at = std::min(at, m_control.size());
+    const bool hadSelection = m_control.hasSelection();
+    // As the line edit, the caret goes to the drop first: undone, the drop leaves it there.
+    m_control.moveCursor(at, false);
+    noteEdit(m_control.editShared(at, at, text, EditKind::Drop), hadSelection);
 }
 
 void TextBoxWidget::dropEvent(QDropEvent* event)

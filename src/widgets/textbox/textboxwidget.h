@@ -103,6 +103,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void insertDropped(qsizetype at, const TextBuffer& text);
 
 private:
     // Editing, in textboxwidget.cpp.

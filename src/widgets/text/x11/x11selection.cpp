@@ -66,8 +66,22 @@ X11SelectionRead::X11SelectionRead(QClipboard::Mode mode, Done done, QObject* pa
     : SelectionRead(parent)
     , m_done(std::move(done))
 {
-    if (!start(mode)) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || mode == QClipboard::FindBuffer
+        || !start(connection, selectionAtom(connection, mode), XCB_CURRENT_TIME)) {
         // Reported from the event loop, as every other end, so the caller's state is settled.
+        m_running = true;
+        QMetaObject::invokeMethod(this, [this] { finish(ReadEnd::Refused); }, Qt::QueuedConnection);
+    }
+}
+
+X11SelectionRead::X11SelectionRead(
+    xcb_atom_t selection, xcb_timestamp_t time, Done done, QObject* parent)
+    : SelectionRead(parent)
+    , m_done(std::move(done))
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !start(connection, selection, time)) {
         m_running = true;
         QMetaObject::invokeMethod(this, [this] { finish(ReadEnd::Refused); }, Qt::QueuedConnection);
     }
@@ -78,12 +92,12 @@ X11SelectionRead::~X11SelectionRead()
     close();
 }
 
-bool X11SelectionRead::start(QClipboard::Mode mode)
+bool X11SelectionRead::start(
+    xcb_connection_t* connection, xcb_atom_t selection, xcb_timestamp_t time)
 {
-    m_connection = x11Connection();
-    if (!m_connection || mode == QClipboard::FindBuffer)
-        return false;
-    m_selection = selectionAtom(m_connection, mode);
+    m_connection = connection;
+    m_selection = selection;
+    m_time = time;
     const xcb_window_t owner = selectionOwner(m_connection, m_selection);
     if (owner == XCB_WINDOW_NONE)
         return false;
@@ -128,8 +142,7 @@ void X11SelectionRead::ask(xcb_atom_t target)
     m_raw.clear();
     m_bytes = 0;
     m_bound = textReadBound();
-    xcb_convert_selection(
-        m_connection, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_selection, target, m_property, m_time);
     xcb_flush(m_connection);
     m_deadline.start(int(textReadLimits().patience.count()), this);
 }

@@ -39,6 +39,9 @@ public:
     // Starts reading; done is called once, from the event loop, unless the read is cancelled or
     // destroyed first.
     X11SelectionRead(QClipboard::Mode mode, Done done, QObject* parent = nullptr);
+    // Any selection, as it was at time: that of a drop (XdndSelection) at the drop's.
+    X11SelectionRead(
+        xcb_atom_t selection, xcb_timestamp_t time, Done done, QObject* parent = nullptr);
     ~X11SelectionRead() override;
 
     void cancel() override;
@@ -55,7 +58,7 @@ private:
     // the toolkit would read, each read whole as bytes.
     enum class Stage { Text, Targets, Fallback };
 
-    bool start(QClipboard::Mode mode);
+    bool start(xcb_connection_t* connection, xcb_atom_t selection, xcb_timestamp_t time);
     void ask(xcb_atom_t target);
     bool askNext();
     void chooseFallbacks();
@@ -80,6 +83,7 @@ private:
     xcb_window_t m_owner = XCB_WINDOW_NONE;
     std::uint32_t m_ownerEvents = 0; // what this program had selected on the owner's window
     xcb_atom_t m_selection = XCB_ATOM_NONE;
+    xcb_timestamp_t m_time = XCB_CURRENT_TIME;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_incremental = XCB_ATOM_NONE;
     xcb_atom_t m_utf8String = XCB_ATOM_NONE;

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "x11drop.h"
+
+#include "x11atom.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <memory>
+
+namespace tavendro {
+
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The one watch, installed on first use.
+X11DropWatch* watch()
+{
+    static X11DropWatch* const installed = [] {
+        auto* made = new X11DropWatch;
+        QAbstractEventDispatcher::instance()->installNativeEventFilter(made);
+        return made;
+    }();
+    return installed;
+}
+
+} // namespace
+
+void X11DropWatch::arm(Taken taken)
+{
+    if (x11Connection())
+        watch()->m_taken = std::move(taken);
+}
+
+void X11DropWatch::disarm()
+{
+    if (x11Connection())
+        watch()->m_taken = nullptr;
+}
+
+bool X11DropWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (!m_taken || type != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+        return false;
+    auto* client = reinterpret_cast<xcb_client_message_event_t*>(event);
+    xcb_connection_t* connection = x11Connection();
+    if (client->format != 32 || client->type != x11Atom(connection, "XdndDrop"))
+        return false;
+    const X11Drop drop { client->data.data32[0], client->window, client->data.data32[2] };
+    // The toolkit takes it for the drag's leaving, which ends the drag as it knows it without a
+    // read and without telling the dragging program anything: that is left to the read.
+    client->type = x11Atom(connection, "XdndLeave");
+    client->data.data32[1] = 0;
+    client->data.data32[2] = 0;
+    QMetaObject::invokeMethod(
+        qApp, [taken = std::exchange(m_taken, nullptr), drop] { taken(drop); },
+        Qt::QueuedConnection);
+    return false;
+}
+
+X11DropRead::X11DropRead(const X11Drop& drop, Qt::DropAction action, Done done, QObject* parent)
+    : SelectionRead(parent)
+    , m_drop(drop)
+    , m_action(action)
+{
+    m_read = new X11SelectionRead(
+        x11Atom(x11Connection(), "XdndSelection"), drop.time,
+        [this, done = std::move(done)](ReadEnd end, TextBuffer text) {
+            finished(end == ReadEnd::Text);
+            done(end, std::move(text));
+        },
+        this);
+}
+
+X11DropRead::~X11DropRead()
+{
+    if (!m_told)
+        finished(false);
+}
+
+void X11DropRead::cancel()
+{
+    m_read->cancel();
+    if (!m_told)
+        finished(false);
+}
+
+// XdndFinished, as of version 5 of the protocol: whether the drop was taken, and the action done.
+void X11DropRead::finished(bool accepted)
+{
+    m_told = true;
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = m_drop.source;
+    event.type = x11Atom(connection, "XdndFinished");
+    event.data.data32[0] = m_drop.target;
+    event.data.data32[1] = accepted ? 1 : 0;
+    event.data.data32[2] = accepted
+        ? x11Atom(connection, m_action == Qt::MoveAction ? "XdndActionMove" : "XdndActionCopy")
+        : xcb_atom_t { XCB_ATOM_NONE };
+    xcb_send_event(connection, 0, m_drop.source, XCB_EVENT_MASK_NO_EVENT,
+        reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+} // namespace tavendro
