@@ -20,9 +20,9 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
-# A wlroots desktop, for what only a compositor that offers data control shows: the paste from
-# another Wayland program (scripts/harness/sway.sh).
-test+=(sway)
+# The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
+# data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
+test+=(sway kwin-wayland)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
 bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.

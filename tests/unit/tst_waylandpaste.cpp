@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A paste into the box of another program's text on Wayland, read from the pipe in the event loop:
 // as the toolkit would read it, and whatever the sender does, bounded, with the window going on
-// meanwhile. Needs a compositor that offers data control (scripts/harness/in_sway.sh).
+// meanwhile. Needs a compositor that offers data control (scripts/harness/in_desktop.sh).
 #include "widgets/text/textmimedata.h"
 #include "widgets/text/wayland/waylandselection.h"
 #include "widgets/textbox/textboxwidget.h"
@@ -123,14 +123,18 @@ private slots:
         m_box = std::make_unique<TextBoxWidget>();
         m_box->resize(300, 30);
         m_box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
+        // Active first: its activation, come later, would hide the tip a paste shows.
+        QVERIFY(QTest::qWaitForWindowActive(m_box.get()));
         m_box->setText(u"kept"_s);
         m_box->selectAll();
     }
     void cleanup()
     {
         m_box.reset();
+        // The tip hidden is deleted later, and its deletion forgets whichever tip is shown then:
+        // it goes now, before the next test shows one.
         QToolTip::hideText();
+        QTest::qWait(1);
         textReadLimits() = TextReadLimits {};
     }
 
@@ -212,9 +216,9 @@ private slots:
         QTest::addColumn<qint64>("room");
         QTest::addColumn<QString>("message");
         const qint64 unlimited = std::numeric_limits<qint64>::max();
-        QTest::newRow("writes without end") << u"endless"_s << unlimited << u"larger than 8 MiB"_s;
+        QTest::newRow("writes without end") << u"endless"_s << unlimited << u"larger than 64 MiB"_s;
         QTest::newRow("writes without end, with little memory left")
-            << u"endless"_s << TextReadLimits {}.reserve + 2 * 1024 * 1024 << u"of memory left"_s;
+            << u"endless"_s << TextReadLimits {}.reserve + 32 * 1024 * 1024 << u"of memory left"_s;
         QTest::newRow("never writes") << u"silent"_s << unlimited << u"stopped sending"_s;
     }
     void givesUpOnABrokenSender()
@@ -224,7 +228,7 @@ private slots:
         QFETCH(QString, message);
         const qint64 unlimited = std::numeric_limits<qint64>::max();
         textReadLimits().patience = std::chrono::milliseconds(300);
-        textReadLimits().maxBytes = 8 * 1024 * 1024;
+        textReadLimits().maxBytes = 64 * 1024 * 1024;
         textReadLimits().room = [room] { return room; };
         Sender sender(
             u"clipboard"_s, behaviour, QByteArray("endless text ").repeated(5'000), { kUtf8 });

@@ -63,7 +63,10 @@ private slots:
     void cleanup()
     {
         m_box.reset();
+        // The tip hidden is deleted later, and its deletion forgets whichever tip is shown then:
+        // it goes now, before the next test shows one.
         QToolTip::hideText();
+        QTest::qWait(1);
         textReadLimits() = TextReadLimits {};
     }
 

@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the tests that need KDE Plasma's compositor: starts kwin_wayland on a virtual
+# framebuffer, on a private socket in a private runtime directory, with no X display beside it,
+# and stops it on exit. The binary is run from a copy of it: the packaged one carries file
+# capabilities that a container without them will not exec, and KWin loads its own platform
+# plugin only under its own name.
+# After sourcing: WAYLAND_DISPLAY and XDG_RUNTIME_DIR are set; KWIN_DIR is a scratch directory,
+# removed on exit. A program started by the script keeps its id in TAVENDRO_PID.
+
+source "$(dirname "${BASH_SOURCE[0]}")/server.sh" kwin KWIN_DIR KWIN_PID TAVENDRO_PID
+
+unset DISPLAY QT_QPA_PLATFORM WAYLAND_SOCKET
+export XDG_RUNTIME_DIR=$KWIN_DIR/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$KWIN_DIR/bin"
+cp "$(command -v kwin_wayland)" "$KWIN_DIR/bin/kwin_wayland"
+export WAYLAND_DISPLAY=tavendro-test
+HOME=$KWIN_DIR "$KWIN_DIR/bin/kwin_wayland" --virtual --width 1024 --height 768 \
+    --socket "$WAYLAND_DISPLAY" --no-lockscreen --no-global-shortcuts --no-kactivities \
+    >"$KWIN_DIR/kwin.log" 2>&1 &
+KWIN_PID=$!
+for _ in $(seq 200); do
+    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break
+    kill -0 "$KWIN_PID" 2>/dev/null || break
+    sleep 0.05
+done
+if ! [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]]; then
+    echo "kwin_wayland did not start"
+    cat "$KWIN_DIR/kwin.log"
+    exit 1
+fi
