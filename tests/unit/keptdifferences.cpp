@@ -52,6 +52,14 @@ const QList<KeptDifference>& keptDifferences()
             "its start, so a text whose first strong character comes later is left to right",
             never,
             { program(Action::SetText, QString(5000, u' ') + u"שלום"_s), key(Qt::Key_Right) } },
+        { "another program's paste or drop read in the event loop",
+            "the line edit takes another program's text inside the toolkit, which waits for it "
+            "with the window stopped and holds all of it however large; the box reads it in the "
+            "event loop where the display server lets it (X11; Wayland with data control) and "
+            "takes it in once complete: keys typed meanwhile follow it, and a text past 1 GiB "
+            "or the memory left, or whose program stops sending for 5 s, is not taken, with a "
+            "message",
+            never, {} },
         { "surrounding text given to input methods",
             "the box gives an input method 1,024 characters on each side of the caret, not the "
             "whole text",
