@@ -113,7 +113,8 @@ private slots:
     {
         if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
             QSKIP("needs a Wayland compositor");
-        if (!waylandSelectionsReadable())
+        if (!waylandSelectionReadable(QClipboard::Clipboard)
+            || !waylandSelectionReadable(QClipboard::Selection))
             QSKIP("needs a compositor that offers data control");
     }
 

@@ -13,7 +13,7 @@ SelectionRead* SelectionRead::start(QClipboard::Mode mode, Done done, QObject* p
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection())
         return new X11SelectionRead(mode, std::move(done), parent);
-    if (waylandSelectionsReadable())
+    if (waylandSelectionReadable(mode))
         return new WaylandSelectionRead(mode, std::move(done), parent);
     return nullptr;
 }

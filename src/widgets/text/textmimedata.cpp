@@ -93,7 +93,7 @@ void ClipboardPaste::start(QWidget* box, QClipboard::Mode mode, Insert insert)
     cancel(box);
     // Asking the toolkit whose text it is would already wait for the owner, in a loop of its
     // own; what this program owns it knows without asking.
-    if (ownsMode(mode) || !(onX11() || waylandSelectionsReadable())) {
+    if (ownsMode(mode) || !(onX11() || waylandSelectionReadable(mode))) {
         insert(toolkitText(mode));
         return;
     }
@@ -162,7 +162,7 @@ void ClipboardPaste::armDrop(QWidget* box, Qt::DropAction action, Insert insert)
         [box = QPointer<QWidget>(box), action, insert = std::move(insert)](const X11Drop& drop) {
             if (!box) {
                 // Nobody to take it: the dragging program is told so.
-                X11DropRead(drop, action, nullptr).cancel();
+                X11DropRead::refuse(drop);
                 return;
             }
             cancel(box);

@@ -50,6 +50,16 @@ public:
         const auto found = m_offers.find(offer);
         return found == m_offers.end() ? QStringList() : found->second;
     }
+    bool reads(QClipboard::Mode mode) const
+    {
+        return m_device
+            && (mode == QClipboard::Clipboard
+                || (mode == QClipboard::Selection
+                    && zwlr_data_control_manager_v1_get_version(m_manager) >= 2));
+    }
+    // Up to date with the compositor: a selection another program took just now, whose news
+    // came after the key that pastes, is the one read. Waits for the compositor alone.
+    void sync() { wl_display_roundtrip(m_display); }
     // Asks offer's sender to write mimeType into fd; fd stays the caller's.
     void receive(zwlr_data_control_offer_v1* offer, const QString& mimeType, int fd);
 
@@ -227,9 +237,10 @@ void DataControl::finished(void* data, zwlr_data_control_device_v1* device)
 
 } // namespace
 
-bool waylandSelectionsReadable()
+bool waylandSelectionReadable(QClipboard::Mode mode)
 {
-    return DataControl::instance() != nullptr;
+    const DataControl* control = DataControl::instance();
+    return control && control->reads(mode);
 }
 
 WaylandSelectionRead::WaylandSelectionRead(QClipboard::Mode mode, Done done, QObject* parent)
@@ -251,7 +262,10 @@ WaylandSelectionRead::~WaylandSelectionRead()
 bool WaylandSelectionRead::start(QClipboard::Mode mode)
 {
     DataControl* control = DataControl::instance();
-    zwlr_data_control_offer_v1* offer = control ? control->offer(mode) : nullptr;
+    if (!control || !control->reads(mode))
+        return false;
+    control->sync();
+    zwlr_data_control_offer_v1* offer = control->offer(mode);
     if (!offer)
         return false;
     // The toolkit's order: its text, then the URLs it would make text of.

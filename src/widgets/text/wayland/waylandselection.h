@@ -15,10 +15,11 @@ struct zwlr_data_control_offer_v1;
 
 namespace tavendro {
 
-// Whether this compositor lets a program read the seat's clipboard and primary selection from a
-// connection of its own, without the keyboard focus (the data-control protocol, which wlroots
-// desktops and KWin offer). Asked once, on the first call; false off Wayland.
-bool waylandSelectionsReadable();
+// Whether this compositor lets a program read the seat's clipboard, or its primary selection,
+// from a connection of its own, without the keyboard focus (the data-control protocol, which
+// wlroots desktops and KWin offer; the primary selection from its version 2). Asked of the
+// compositor once, on the first call; false off Wayland.
+bool waylandSelectionReadable(QClipboard::Mode mode);
 
 // Another program's text on the Wayland clipboard or primary selection, read from a pipe in the
 // event loop. The toolkit reads an offer whole, in a loop of its own, with the window stopped for

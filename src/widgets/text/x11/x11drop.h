@@ -47,6 +47,9 @@ public:
     X11DropRead(const X11Drop& drop, Qt::DropAction action, Done done, QObject* parent = nullptr);
     ~X11DropRead() override;
 
+    // Tells the dragging program its drop was not taken, with nobody to read it.
+    static void refuse(const X11Drop& drop);
+
     void cancel() override;
     TextReadBound bound() const override { return m_read->bound(); }
 
