@@ -260,7 +260,7 @@ private slots:
         QCOMPARE_GE(owner.bytesSent(), fits / 2 - X11Owner::kPart);
     }
 
-#ifndef __SANITIZE_ADDRESS__ // its shadow memory fits in no address-space limit
+#ifndef TAVENDRO_SANITIZED // the sanitizers' shadow memory fits in no address-space limit
     // Under an address-space limit, as `prlimit --as` sets one, an owner that sends without end is
     // given up within what the process can still map: never an abort, the typed text kept, and
     // room left to go on.
