@@ -11,7 +11,7 @@
 //   silent   nothing written, the pipe held open;
 //   dies     TEXT, then the program ends at once, the pipe with it.
 // TEXT is bytes as given, \xHH in it the byte HH; @FILE is the bytes of FILE.
-#include "wlr-data-control-unstable-v1-client-protocol.h"
+#include "datacontrolinterfaces.h"
 
 #include <cerrno>
 #include <csignal>
@@ -110,9 +110,15 @@ void global(void* data, wl_registry* registry, std::uint32_t name, const char* i
     std::uint32_t version)
 {
     auto* source = static_cast<Source*>(data);
-    if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0)
+    // wlroots' protocol, or its standard form where a compositor offers only that.
+    if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0
+        && !source->manager)
         source->manager = static_cast<zwlr_data_control_manager_v1*>(wl_registry_bind(
             registry, name, &zwlr_data_control_manager_v1_interface, version < 2 ? version : 2));
+    else if (std::strcmp(interface, tavendro::extDataControlManagerInterface()->name) == 0
+        && !source->manager)
+        source->manager = static_cast<zwlr_data_control_manager_v1*>(
+            wl_registry_bind(registry, name, tavendro::extDataControlManagerInterface(), 1));
     else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !source->seat)
         source->seat
             = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));

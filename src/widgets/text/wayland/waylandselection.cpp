@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "waylandselection.h"
 
-#include "wlr-data-control-unstable-v1-client-protocol.h"
+#include "datacontrolinterfaces.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -55,7 +55,7 @@ public:
         return m_device
             && (mode == QClipboard::Clipboard
                 || (mode == QClipboard::Selection
-                    && zwlr_data_control_manager_v1_get_version(m_manager) >= 2));
+                    && (m_standard || zwlr_data_control_manager_v1_get_version(m_manager) >= 2)));
     }
     // Up to date with the compositor: a selection another program took just now, whose news
     // came after the key that pastes, is the one read. Waits for the compositor alone.
@@ -90,6 +90,7 @@ private:
     wl_registry* m_registry = nullptr;
     wl_seat* m_seat = nullptr;
     zwlr_data_control_manager_v1* m_manager = nullptr;
+    bool m_standard = false; // ext_data_control_v1, whose first version has the primary selection
     zwlr_data_control_device_v1* m_device = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::map<zwlr_data_control_offer_v1*, QStringList> m_offers;
@@ -186,7 +187,16 @@ void DataControl::global(void* data, wl_registry* registry, std::uint32_t name,
     const char* interface, std::uint32_t version)
 {
     auto* control = static_cast<DataControl*>(data);
-    if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0
+    if (std::strcmp(interface, extDataControlManagerInterface()->name) == 0) {
+        // The standard form, where offered, before wlroots'.
+        if (control->m_manager && !control->m_standard)
+            zwlr_data_control_manager_v1_destroy(control->m_manager);
+        if (!control->m_standard) {
+            control->m_manager = static_cast<zwlr_data_control_manager_v1*>(
+                wl_registry_bind(registry, name, extDataControlManagerInterface(), 1));
+            control->m_standard = true;
+        }
+    } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0
         && !control->m_manager) {
         // Version 2 brings the primary selection.
         control->m_manager = static_cast<zwlr_data_control_manager_v1*>(wl_registry_bind(
