@@ -21,11 +21,16 @@ tavendro_add_bench_driver(bench_startup ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
 target_link_libraries(bench_startup PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
 tavendro_add_bench_driver(bench_ping ${CMAKE_CURRENT_LIST_DIR}/ping.cpp)
 target_link_libraries(bench_ping PRIVATE PkgConfig::TAVENDRO_BENCH_XCB)
-# The far end of a paste: an owner that sends without end, or many requestors that read or stall
-# (bench_hostile), the owner as the tests' (tests/support/x11owner.h).
+# The far end of a paste or a drop: an owner that sends without end or a long text, a dragging
+# program that misbehaves, or many requestors that read or stall (bench_hostile), the owner as the
+# tests' (tests/support/x11owner.h).
 tavendro_add_bench_driver(bench_hostile ${CMAKE_CURRENT_LIST_DIR}/hostile.cpp)
 target_include_directories(bench_hostile PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(bench_hostile PRIVATE PkgConfig::TAVENDRO_BENCH_XCB Qt6::Core)
+# A Wayland program holding the clipboard through data control, as the tests' (bench_wayland_source).
+tavendro_add_bench_driver(bench_wayland_source
+    ${PROJECT_SOURCE_DIR}/tests/support/waylandsource.cpp)
+target_link_libraries(bench_wayland_source PRIVATE tavendro_wayland_protocols)
 
 # The baselines, the least Qt itself allows for part of the job:
 # bench_baseline_window  a bare window of the program's size and title (--label: with one label),

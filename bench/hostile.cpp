@@ -2,9 +2,15 @@
 // Other programs at the far end of a paste, as hostile or as many as they come, to time how long
 // the window goes without answering meanwhile (bench/hostile.sh, with bench_ping).
 // Usage:
-//   bench_hostile owner PART_BYTES SECONDS
-//     owns CLIPBOARD and sends its text in parts of PART_BYTES without end, for SECONDS from the
-//     first part on;
+//   bench_hostile owner PART_BYTES SECONDS [TOTAL_BYTES]
+//     owns CLIPBOARD and sends its text in parts of PART_BYTES without end, or a text of
+//     TOTAL_BYTES in parts and then the end, for SECONDS from the first part on at most.
+//     Prints: sent_mb=... ended=yes|no
+//   bench_hostile drag WINDOW X Y never|endless|dies PART_BYTES SECONDS
+//     drags a text onto WINDOW at X Y (the root window's pixels) and lets it go there, then never
+//     answers the conversion, sends parts of PART_BYTES without end, or dies after a few parts;
+//     waits for the window to say it is done with the drop, SECONDS at most.
+//     Prints: accepted=yes|no|unseen finished=taken|refused|none sent_mb=... gone=yes|no
 //   bench_hostile requestors COUNT read|stall SECONDS
 //     COUNT programs ask for CLIPBOARD's UTF8_STRING at once, each on a connection of its own,
 //     and read it all (read) or take the first part and go no further (stall), for SECONDS at
@@ -27,19 +33,73 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int runOwner(qsizetype part, double seconds)
+using Parts = test::OwnerAnswer::Parts;
+
+QByteArray lorem(qsizetype size)
 {
-    const QByteArray text
-        = QByteArray("Lorem ipsum 0123456789, dolor sit amet 42; consectetur adipiscing elit.\n")
-              .repeated(part / 70 + 1)
-              .left(part);
-    const test::X11Owner owner(
-        { { "UTF8_STRING", "UTF8_STRING", text, test::OwnerAnswer::Parts::Endless } }, part);
+    return QByteArray("Lorem ipsum 0123456789, dolor sit amet 42; consectetur adipiscing elit.\n")
+        .repeated(size / 70 + 1)
+        .left(size);
+}
+
+double mb(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+Clock::time_point after(double seconds)
+{
+    return Clock::now()
+        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// total 0: without end.
+int runOwner(qsizetype part, double seconds, qint64 total)
+{
+    const test::X11Owner owner({ { "UTF8_STRING", "UTF8_STRING", lorem(total > 0 ? total : part),
+                                   total > 0 ? Parts::Whole : Parts::Endless } },
+        part);
     // The seconds count from the first part sent.
     for (int wait = 0; owner.bytesSent() == 0 && wait < 60'000; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    std::printf("sent_mb=%.1f\n", double(owner.bytesSent()) / (1024.0 * 1024.0));
+    const auto end = after(seconds);
+    while (Clock::now() < end && (total == 0 || owner.bytesSent() < total))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The empty part that ends the text goes once the last one is taken.
+    if (total > 0 && owner.bytesSent() >= total)
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::printf("sent_mb=%.1f ended=%s\n", mb(owner.bytesSent()),
+        total > 0 && owner.bytesSent() >= total ? "yes" : "no");
+    return 0;
+}
+
+int runDrag(xcb_window_t window, std::int16_t x, std::int16_t y, const std::string& how,
+    qsizetype part, double seconds)
+{
+    const Parts parts = how == "never" ? Parts::NoNotice
+        : how == "endless"             ? Parts::Endless
+                                       : Parts::Dies;
+    // Dying after a few parts, the text must be longer than they are.
+    test::X11Owner source(
+        { { "UTF8_STRING", "UTF8_STRING", lorem(parts == Parts::Dies ? 8 * part : part), parts } },
+        part, "XdndSelection");
+    source.dragOnto(window, x, y, "XdndActionCopy");
+    const auto end = after(seconds);
+    while (Clock::now() < end && !source.statusSeen())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (source.statusAccepted())
+        source.drop(window);
+    while (Clock::now() < end && source.statusAccepted() && source.finished() < 0 && !source.gone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int finished = source.finished();
+    std::printf("accepted=%s finished=%s sent_mb=%.1f gone=%s\n",
+        !source.statusSeen()          ? "unseen"
+            : source.statusAccepted() ? "yes"
+                                      : "no",
+        finished < 0   ? "none"
+            : finished ? "taken"
+                       : "refused",
+        mb(source.bytesSent()), source.gone() ? "yes" : "no");
     return 0;
 }
 
@@ -93,8 +153,7 @@ int runRequestors(int count, bool stall, double seconds)
             test::x11Atom(r.c, "UTF8_STRING"), r.property, XCB_CURRENT_TIME);
         xcb_flush(r.c);
     }
-    const auto end = Clock::now()
-        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end = after(seconds);
     int finished = 0;
     std::vector<pollfd> fds;
     while (Clock::now() < end && finished < count) {
@@ -139,12 +198,19 @@ int runRequestors(int count, bool stall, double seconds)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "owner" && argc == 4)
-        return runOwner(std::atoll(argv[2]), std::atof(argv[3]));
+    if (mode == "owner" && (argc == 4 || argc == 5))
+        return runOwner(
+            std::atoll(argv[2]), std::atof(argv[3]), argc == 5 ? std::atoll(argv[4]) : 0);
+    if (mode == "drag" && argc == 8)
+        return runDrag(xcb_window_t(std::strtoul(argv[2], nullptr, 0)),
+            std::int16_t(std::atoi(argv[3])), std::int16_t(std::atoi(argv[4])), argv[5],
+            std::atoll(argv[6]), std::atof(argv[7]));
     if (mode == "requestors" && argc == 5)
         return runRequestors(
             std::atoi(argv[2]), std::strcmp(argv[3], "stall") == 0, std::atof(argv[4]));
     std::fprintf(stderr,
-        "usage: %s owner PART_BYTES SECONDS | requestors COUNT read|stall SECONDS\n", argv[0]);
+        "usage: %s owner PART_BYTES SECONDS [TOTAL_BYTES] | drag WINDOW X Y never|endless|dies "
+        "PART_BYTES SECONDS | requestors COUNT read|stall SECONDS\n",
+        argv[0]);
     return 2;
 }
