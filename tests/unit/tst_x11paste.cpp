@@ -363,6 +363,27 @@ private slots:
         QCOMPARE(source.finishedAction(), dropped.isEmpty() ? QByteArray() : action);
     }
 
+    // Escape cancels a drop still being read as it cancels a paste: nothing is dropped, and the
+    // dragging program is told so at once, so that a move keeps its text.
+    void cancelsADropInProgress()
+    {
+        textReadLimits().patience = std::chrono::minutes(10);
+        X11Owner source(
+            { { "UTF8_STRING", "UTF8_STRING", QByteArray(200'000, 'x'), Parts::Silent } },
+            16 * 1024, "XdndSelection");
+        const QPoint at = m_box->mapToGlobal(QPoint(m_box->width() - 5, m_box->height() / 2));
+        source.dragOnto(xcb_window_t(m_box->winId()), std::int16_t(at.x()), std::int16_t(at.y()),
+            "XdndActionMove");
+        QTRY_VERIFY(source.statusSeen());
+        source.drop(xcb_window_t(m_box->winId()));
+        QTRY_VERIFY(ClipboardPaste::inProgress(m_box.get()));
+        QTest::keyClick(m_box.get(), Qt::Key_Escape);
+        QVERIFY(!ClipboardPaste::inProgress(m_box.get()));
+        QCOMPARE(m_box->text(), u"kept"_s);
+        QTRY_COMPARE(source.finished(), 0);
+        QVERIFY(!QToolTip::isVisible());
+    }
+
     // The context menu's Paste is enabled or not at once, without asking the program that holds
     // the clipboard, which may never answer: the toolkit's clipboard would wait for it, with the
     // window stopped. Our own text is known without asking anyone.
