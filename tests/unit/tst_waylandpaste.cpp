@@ -2,6 +2,7 @@
 // A paste into the box of another program's text on Wayland, read from the pipe in the event loop:
 // as the toolkit would read it, and whatever the sender does, bounded, with the window going on
 // meanwhile. Needs a compositor that offers data control (scripts/harness/in_desktop.sh).
+#include "pastebox.h"
 #include "widgets/text/textmimedata.h"
 #include "widgets/text/wayland/waylandselection.h"
 #include "widgets/textbox/textboxwidget.h"
@@ -118,26 +119,8 @@ private slots:
             QSKIP("needs a compositor that offers data control");
     }
 
-    void init()
-    {
-        textReadLimits() = TextReadLimits {};
-        m_box = std::make_unique<TextBoxWidget>();
-        m_box->resize(300, 30);
-        m_box->show();
-        // Active first: its activation, come later, would hide the tip a paste shows.
-        QVERIFY(QTest::qWaitForWindowActive(m_box.get()));
-        m_box->setText(u"kept"_s);
-        m_box->selectAll();
-    }
-    void cleanup()
-    {
-        m_box.reset();
-        // The tip hidden is deleted later, and its deletion forgets whichever tip is shown then:
-        // it goes now, before the next test shows one.
-        QToolTip::hideText();
-        QTest::qWait(1);
-        textReadLimits() = TextReadLimits {};
-    }
+    void init() { QVERIFY(m_box.show(test::PasteBox::Shown::Active)); }
+    void cleanup() { m_box.reset(); }
 
     // Pasted as the toolkit reads it: text/plain;charset=utf-8 first, then text/plain, both as
     // UTF-8, malformed bytes as the toolkit's decoder makes them; a list of URLs as the toolkit's
@@ -287,7 +270,7 @@ private:
         QTest::mouseClick(m_box.get(), Qt::MiddleButton, {}, m_box->rect().center());
     }
 
-    std::unique_ptr<TextBoxWidget> m_box;
+    test::PasteBox m_box;
 };
 
 QTEST_MAIN(WaylandPasteTest)

@@ -2,6 +2,7 @@
 // A paste into the box of another program's text, read from the X server in the event loop: as
 // its owner wrote it, and whatever the owner does, bounded, with the window going on meanwhile.
 // Needs an X server.
+#include "pastebox.h"
 #include "widgets/text/textmimedata.h"
 #include "widgets/text/x11/x11selection.h"
 #include "widgets/textbox/textboxwidget.h"
@@ -52,23 +53,9 @@ private slots:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u"XCB error"_s));
-        textReadLimits() = TextReadLimits {};
-        m_box = std::make_unique<TextBoxWidget>();
-        m_box->resize(300, 30);
-        m_box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
-        m_box->setText(u"kept"_s);
-        m_box->selectAll();
+        QVERIFY(m_box.show(test::PasteBox::Shown::Exposed));
     }
-    void cleanup()
-    {
-        m_box.reset();
-        // The tip hidden is deleted later, and its deletion forgets whichever tip is shown then:
-        // it goes now, before the next test shows one.
-        QToolTip::hideText();
-        QTest::qWait(1);
-        textReadLimits() = TextReadLimits {};
-    }
+    void cleanup() { m_box.reset(); }
 
     // Pasted as its owner wrote it, whatever was asked for: STRING as Latin-1, UTF8_STRING as
     // UTF-8; text in no form read is no text, never the wrong characters. An owner that refuses
@@ -477,7 +464,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TextBoxWidget> m_box;
+    test::PasteBox m_box;
 };
 
 QTEST_MAIN(X11PasteTest)
