@@ -8,7 +8,9 @@ endfunction()
 
 # tavendro_keep_folder_includes_within(target folder dir... [EXCEPT dir...]): the same rule for
 # the target's sources in one of its folders (relative to the target's own), which may include
-# only files in the given folders, and none in the folders after EXCEPT.
+# only files in the given folders, and none in the folders after EXCEPT: folders of the program,
+# or of a library's headers (Qt's widgets, say). A folder after EXCEPT that lies inside this one
+# is left to a rule of its own.
 function(tavendro_keep_folder_includes_within target folder)
     string(MAKE_C_IDENTIFIER "${target}_${folder}_includes" name)
     tavendro_check_includes(${target} "${folder}" ${name} ${ARGN})
@@ -29,6 +31,13 @@ function(tavendro_check_includes target folder name)
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE absolute)
         cmake_path(IS_PREFIX under "${absolute}" NORMALIZE inside)
+        # A folder closed to this one, inside it, keeps a rule of its own.
+        foreach(closed IN LISTS rule_EXCEPT)
+            cmake_path(IS_PREFIX closed "${absolute}" NORMALIZE within)
+            if(within)
+                set(inside FALSE)
+            endif()
+        endforeach()
         if(inside AND absolute MATCHES "\\.(cpp|h)$" AND EXISTS "${absolute}")
             list(APPEND files "${absolute}")
         endif()

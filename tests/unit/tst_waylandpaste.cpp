@@ -3,12 +3,13 @@
 // as the toolkit would read it, and whatever the sender does, bounded, with the window going on
 // meanwhile. Needs a compositor that offers data control (scripts/harness/in_desktop.sh).
 #include "pastebox.h"
-#include "widgets/text/textmimedata.h"
 #include "widgets/text/wayland/waylandselection.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "widgets/transfer/clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>

@@ -3,9 +3,9 @@
 // its owner wrote it, and whatever the owner does, bounded, with the window going on meanwhile.
 // Needs an X server.
 #include "pastebox.h"
-#include "widgets/text/textmimedata.h"
 #include "widgets/text/x11/x11selection.h"
 #include "widgets/textbox/textboxwidget.h"
+#include "widgets/transfer/clipboard.h"
 #include "x11owner.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the same from the box's own text as from the toolkit's, only in parts. Needs an X server.
 #include "filler.h"
 #include "widgets/text/textbuffer.h"
-#include "widgets/text/textmimedata.h"
+#include "widgets/transfer/clipboard.h"
 #include "x11owner.h"
 
 #include <QApplication>

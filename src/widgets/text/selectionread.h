@@ -4,7 +4,6 @@
 #include "textbuffer.h"
 #include "textintake.h"
 
-#include <QClipboard>
 #include <QObject>
 #include <functional>
 
@@ -17,17 +16,14 @@ enum class ReadEnd { Text, Refused, Unreadable, NoAnswer, TooLarge, Cancelled };
 
 // Another program's text on the clipboard or the selection, read from the event loop a part at a
 // time as the sender sends it, so that the window goes on meanwhile, and bounded as textintake.h
-// says. Each display server's transfer is a reader of its own.
+// says. Each display server's transfer is a reader of its own, in a folder of its own below this
+// one; what starts them, and shows their ends to the user, is above it (transfer/).
 class SelectionRead : public QObject {
     Q_OBJECT
 
 public:
+    // Called once, from the event loop, unless the read is cancelled or destroyed first.
     using Done = std::function<void(ReadEnd, TextBuffer)>;
-
-    // Starts reading mode's text where this display server has a reader that never waits for the
-    // sender; null where it has none. done is called once, from the event loop, unless the read
-    // is cancelled or destroyed first.
-    static SelectionRead* start(QClipboard::Mode mode, Done done, QObject* parent);
 
     // Stops the read: the sender is left, nothing more is called.
     virtual void cancel() = 0;

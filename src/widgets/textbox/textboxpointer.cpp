@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "../text/textmimedata.h"
+#include "../transfer/clipboard.h"
 #include "textboxwidget.h"
 
 #include <QApplication>

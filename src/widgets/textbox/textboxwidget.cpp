@@ -2,7 +2,7 @@
 #include "textboxwidget.h"
 
 #include "../text/textboundaries.h"
-#include "../text/textmimedata.h"
+#include "../transfer/clipboard.h"
 #include "textboxaccessible.h"
 
 #include <QAccessible>
