@@ -2,7 +2,9 @@
 #include "window/display.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -89,18 +91,34 @@ DisplayChoice checkNamedPlatforms(
     const DisplayEnvironment& environment, const DisplayProbes& probes)
 {
     std::vector<std::string> tried;
+    std::optional<std::vector<std::string>> installed;
     std::string_view rest = environment.platform;
     while (!rest.empty()) {
         const std::string_view entry = rest.substr(0, rest.find(';'));
         rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
         const std::string_view base = entry.substr(0, entry.find(':'));
         Attempt attempt { true, {} };
-        if (base == "xcb")
+        if (base == "xcb") {
             attempt = tryX11(environment, probes);
-        else if (base.starts_with("wayland"))
+        } else if (base.starts_with("wayland")) {
             attempt = tryWayland(environment, probes);
-        else if (base.empty())
+        } else if (base.empty()) {
             continue;
+        } else if (probes.platforms) {
+            // Qt names its platforms without regard to case.
+            if (!installed)
+                installed = probes.platforms();
+            std::string name(base);
+            std::transform(name.begin(), name.end(), name.begin(),
+                [](unsigned char c) { return char(std::tolower(c)); });
+            if (std::find(installed->cbegin(), installed->cend(), name) == installed->cend()) {
+                std::string display = "the Qt platform \"" + std::string(base)
+                    + "\", which is not installed (installed:";
+                for (const std::string& platform : *installed)
+                    display += ' ' + platform;
+                attempt = { false, display + ')' };
+            }
+        }
         if (attempt.answers)
             return {};
         tried.push_back(attempt.display);

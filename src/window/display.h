@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavendro {
 
@@ -33,6 +34,10 @@ struct DisplayProbes {
     std::function<ProbeResult(const std::string& socketPath)> wayland;
     std::function<ProbeResult(const std::string& display)> x11;
     std::chrono::milliseconds deadline = kProbeDeadline; // what the message names for a silent one
+    // The Qt platforms installed, by the names QT_QPA_PLATFORM takes, in lower case: asked only
+    // for a platform that is neither X11 nor Wayland, which Qt aborts on when it has none by
+    // that name.
+    std::function<std::vector<std::string>()> platforms;
 
     // The real connections, each given up after the deadline; the tests shorten it.
     static DisplayProbes system(std::chrono::milliseconds deadline = kProbeDeadline);

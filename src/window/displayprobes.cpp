@@ -3,6 +3,12 @@
 // the display takes the connection but does not answer in time.
 #include "window/display.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -113,12 +119,50 @@ ProbeResult x11Answers(const std::string& display, std::chrono::milliseconds dea
 
 } // namespace
 
+namespace {
+
+// Where Qt looks for its platform plugins, before it starts: QT_QPA_PLATFORM_PLUGIN_PATH, the
+// platforms folder of each of QT_PLUGIN_PATH's and of Qt's own plugin folder; each plugin is
+// named by the keys of its metadata, read without loading it.
+std::vector<std::string> installedPlatforms()
+{
+    QStringList folders;
+    const QString pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!pluginPath.isEmpty())
+        folders.append(pluginPath);
+    const QStringList paths
+        = qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)
+        + QStringList { QLibraryInfo::path(QLibraryInfo::PluginsPath) };
+    for (const QString& path : paths)
+        folders.append(path + QStringLiteral("/platforms"));
+    std::vector<std::string> names;
+    for (const QString& folder : std::as_const(folders)) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList({ QStringLiteral("*.so") }, QDir::Files)) {
+            const QJsonArray keys = QPluginLoader(dir.filePath(file))
+                                        .metaData()
+                                        .value(QLatin1String("MetaData"))
+                                        .toObject()
+                                        .value(QLatin1String("Keys"))
+                                        .toArray();
+            for (const QJsonValue& key : keys)
+                names.push_back(key.toString().toLower().toStdString());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace
+
 DisplayProbes DisplayProbes::system(std::chrono::milliseconds deadline)
 {
     return {
         [deadline](const std::string& socketPath) { return waylandAnswers(socketPath, deadline); },
         [deadline](const std::string& display) { return x11Answers(display, deadline); },
         deadline,
+        installedPlatforms,
     };
 }
 

@@ -42,7 +42,10 @@ DisplayProbes answeringOnly(const QStringList& sockets, const QStringList& displ
             return answering.contains(key) ? ProbeResult::answers : ProbeResult::unreachable;
         };
     };
-    return { probe(sockets), probe(displays), deadline };
+    // The platforms a Qt of Debian's has, without its X11 and Wayland ones.
+    const auto platforms
+        = [] { return std::vector<std::string> { "eglfs", "minimal", "offscreen", "vnc" }; };
+    return { probe(sockets), probe(displays), deadline, platforms };
 }
 
 // A Unix socket bound to path (a leading '@' names an abstract one), listening or not; -1 when
@@ -113,6 +116,7 @@ private slots:
     void probesRealSockets_data();
     void probesRealSockets();
     void theProgramGivesUpOnASilentDisplay();
+    void theProgramNamesAPlatformItDoesNotHave();
     void startsNoSessionBusOfItsOwn_data();
     void startsNoSessionBusOfItsOwn();
 };
@@ -192,6 +196,24 @@ void DisplayTest::choosesAnAnsweringDisplay_data()
                                                                     << ""
                                                                     << "" << none << none << ""
                                                                     << "";
+    QTest::newRow("a platform named in capitals is Qt's all the same") << "OffScreen"
+                                                                       << ""
+                                                                       << ""
+                                                                       << ""
+                                                                       << "" << none << none << ""
+                                                                       << "";
+    QTest::newRow("a platform that is not installed is named with those that are")
+        << "bogus"
+        << ""
+        << "" << run << ":0" << none << x0 << ""
+        << "tavendro: cannot open the Qt platform \"bogus\", which is not installed (installed: "
+           "eglfs minimal offscreen vnc)"
+            + kHeadless;
+    QTest::newRow("a platform that is not installed, then one that answers: Qt moves on to it")
+        << "bogus;xcb"
+        << ""
+        << "" << run << ":0" << none << x0 << ""
+        << "";
     QTest::newRow("QT_QPA_PLATFORM=xcb with options checks the X display")
         << "xcb:nomitshm"
         << "wayland-1"
@@ -385,6 +407,29 @@ void DisplayTest::theProgramGivesUpOnASilentDisplay()
         "tavendro: cannot open the X display \"" + QString::fromStdString(display)
             + "\" (it took the connection but did not answer within 5 s)" + kHeadless + '\n');
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+// The program itself, told to use a platform that Qt does not have: one line naming it and the
+// platforms there are, read from Qt's own plugins, and status 1, rather than Qt's abort.
+void DisplayTest::theProgramNamesAPlatformItDoesNotHave()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVENDRO_PROGRAM), {});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(error.startsWith(QStringLiteral("tavendro: cannot open the Qt platform "
+                                             "\"nosuchplatform\", which is not installed "
+                                             "(installed: ")),
+        qPrintable(error));
+    QVERIFY2(
+        error.contains(QStringLiteral(" offscreen ")) && error.contains(QStringLiteral(" xcb")),
+        qPrintable(error));
+    QCOMPARE(error.count(u'\n'), 1);
 }
 
 void DisplayTest::startsNoSessionBusOfItsOwn_data()
