@@ -51,7 +51,10 @@ start_xvnc() {
     for ((port = 5900; port < 6000; port++)); do
         port_in_use "$port" && continue
         : >"$VNC_DIR/display"
-        Xvnc -displayfd 3 -nolisten tcp -localhost -rfbport "$port" \
+        # A session of its own: a terminal's Ctrl+C goes to the whole foreground group, and the
+        # server, gone first, would leave the program to report its display broken. The exit
+        # trap stops it after the program.
+        setsid Xvnc -displayfd 3 -nolisten tcp -localhost -rfbport "$port" \
             -SecurityTypes VncAuth -rfbauth "$VNC_DIR/passwd" -auth "$VNC_DIR/server.auth" \
             -desktop Tavendro -geometry 1024x768 -depth 24 -dpi 96 \
             3>"$VNC_DIR/display" 2>"$VNC_DIR/Xvnc.log" &

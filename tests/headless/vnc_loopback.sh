@@ -42,9 +42,11 @@ fail() {
 # the password file, the private directory.
 start_headless() {
     # A background job inherits SIGINT ignored, and bash cannot trap a signal ignored on entry:
-    # reset it, as a terminal's Ctrl+C would find it.
+    # reset it, as a terminal's Ctrl+C would find it. A process group of its own, as a terminal's
+    # foreground job has, so that a Ctrl+C can go to all of it.
     python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.setpgid(0, 0)
 os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "$program" >"$scratch/out" 2>&1 &
     runner_pid=$!
     local viewer=
@@ -142,8 +144,13 @@ answers 127.0.0.1 || fail "port $port does not answer on 127.0.0.1"
 check_rfb_handshake
 check_loopback_only
 check_private_files
-kill -INT "$runner_pid"
+# Ctrl+C in a terminal: SIGINT to the whole foreground group. The program ends before its
+# display does, and says nothing of it.
+kill -INT -- "-$runner_pid"
 expect_all_gone "after Ctrl+C"
+if grep -q "X11 connection broke" "$scratch/out"; then
+    fail "after Ctrl+C the program reports its display broken: $(grep "X11 connection" "$scratch/out")"
+fi
 
 start_headless
 program_pid=$(pgrep -P "$runner_pid" -x tavendro)
