@@ -202,6 +202,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const qint64 unlimited = std::numeric_limits<qint64>::max();
         QTest::newRow("writes without end") << u"endless"_s << unlimited << u"larger than 64 MiB"_s;
+        // Room for a few slices: sway activates the window again once the last test's tip has
+        // gone, and Qt hides a tip shown before that activation arrives.
         QTest::newRow("writes without end, with little memory left")
             << u"endless"_s << TextReadLimits {}.reserve + 32 * 1024 * 1024 << u"of memory left"_s;
         QTest::newRow("never writes") << u"silent"_s << unlimited << u"stopped sending"_s;
