@@ -150,11 +150,6 @@ bool TextIntake::append(QByteArrayView bytes)
     }
 }
 
-bool TextIntake::fits(qint64 memory) const
-{
-    return !m_refused && m_held + memory <= m_bound.bytes;
-}
-
 TextBuffer TextIntake::take()
 {
     flush();

@@ -56,14 +56,11 @@ public:
     // Appends the text of bytes. False, with everything taken let go, once the text would pass
     // the bound or its memory could not be had; later calls are refused too.
     bool append(QByteArrayView bytes);
-    // Whether memory bytes more would still fit: for a sender that announces a size.
-    bool fits(qint64 memory) const;
     // The text taken, which the intake no longer holds.
     TextBuffer take();
 
     // The bound in force, as last asked.
     TextReadBound bound() const { return m_bound; }
-    bool refused() const { return m_refused; }
     // The memory the text decoded so far takes, without the room its last piece keeps for more.
     qint64 held() const { return m_held - qint64(m_block.size() - m_used) * qint64(sizeof(QChar)); }
 
