@@ -11,17 +11,17 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/server.sh" x11 XVFB_DIR XVFB_PID HELPER_PIDS TAVENDRO_PID
 source "$(dirname "${BASH_SOURCE[0]}")/window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/displays.sh"
 HELPER_PIDS=()
 
-# A display number of our own, well above the ones desktops and other tools take. Xvfb's lock file
-# settles a race with a test that picked the same number: the loser exits and tries another. With
+# A display number of our own, in the harness's range (displays.sh). Xvfb's lock file settles a
+# race with a test that picked the same number: the loser exits and tries another. With
 # -displayfd, Xvfb writes the number once it takes connections. -noreset: a server resets when its
 # last client leaves, refusing connections meanwhile, and the check here and the helpers leave.
 start_xvfb() {
     local display
     for _ in $(seq 20); do
-        display=$((RANDOM % 900 + 100))
-        [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
+        display=$(free_display) || break
         : >"$XVFB_DIR/display"
         Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
             3>"$XVFB_DIR/display" 2>"$XVFB_DIR/xvfb.log" &
@@ -40,7 +40,7 @@ start_xvfb() {
         XVFB_PID=
     done
     echo "Xvfb did not start"
-    cat "$XVFB_DIR/xvfb.log"
+    cat "$XVFB_DIR/xvfb.log" 2>/dev/null || true
     exit 1
 }
 start_xvfb

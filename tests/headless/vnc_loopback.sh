@@ -158,8 +158,8 @@ kill -TERM "$program_pid"
 expect_all_gone "after the program ended"
 
 # A display left in the environment that no longer answers is reported and replaced.
-stale=:$((RANDOM % 400 + 500))
-while [[ -e /tmp/.X11-unix/X${stale#:} ]]; do stale=:$((${stale#:} + 1)); done
+source "$(dirname "$0")/../../scripts/harness/displays.sh"
+stale=:$(free_display)
 start_headless DISPLAY="$stale"
 grep -qF "No display answers at DISPLAY=$stale: serving the window headless instead." \
     "$scratch/out" || fail "the stale DISPLAY=$stale is not reported"

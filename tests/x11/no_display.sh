@@ -8,9 +8,7 @@ program=$1
 live=$DISPLAY
 
 # A display number nobody serves, and a Wayland socket file nobody listens on.
-dead=$((RANDOM % 400 + 500))
-while [[ -e /tmp/.X$dead-lock || -e /tmp/.X11-unix/X$dead ]]; do dead=$((dead + 1)); done
-dead=:$dead
+dead=:$(free_display)
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$XVFB_DIR/wayland-gone"
 headless="; to show the window without a display, run tavendro-vnc (scripts/run.sh in a source tree)"
 

@@ -28,7 +28,10 @@ cases=("1 bare" "2 bare" "1 themed")
 for case in "${cases[@]}"; do
     read -r scale data <<<"$case"
     size=$((width * scale))x$((height * scale))
-    QT_SCALE_FACTOR=$scale XDG_DATA_DIRS=$XVFB_DIR/$data start_tavendro "$1"
+    # The user's own data folder is left out too: one the program was installed into
+    # (~/.local) would bring its icon.
+    QT_SCALE_FACTOR=$scale XDG_DATA_HOME=$XVFB_DIR/$data XDG_DATA_DIRS=$XVFB_DIR/$data \
+        start_tavendro "$1"
     hints=$(xprop -id "$TAVENDRO_WINDOW" WM_NORMAL_HINTS)
     min=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
     max=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$hints")
