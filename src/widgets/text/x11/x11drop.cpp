@@ -5,7 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
-#include <memory>
+#include <utility>
 
 namespace tavendro {
 
