@@ -18,13 +18,4 @@ HOME=$KWIN_DIR "$KWIN_DIR/bin/kwin_wayland" --virtual --width 1024 --height 768 
     --socket "$WAYLAND_DISPLAY" --no-lockscreen --no-global-shortcuts --no-kactivities \
     >"$KWIN_DIR/kwin.log" 2>&1 &
 KWIN_PID=$!
-for _ in $(seq 200); do
-    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break
-    kill -0 "$KWIN_PID" 2>/dev/null || break
-    sleep 0.05
-done
-if ! [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]]; then
-    echo "kwin_wayland did not start"
-    cat "$KWIN_DIR/kwin.log"
-    exit 1
-fi
+wait_for_socket "$KWIN_PID" "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" kwin_wayland "$KWIN_DIR/kwin.log"

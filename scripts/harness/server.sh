@@ -21,3 +21,17 @@ stop_at_exit "${@:3}"
 # named, libdbus would autolaunch one for Qt's accessibility bridge, which outlives the run and
 # writes to ~/.dbus. disabled: is an address that libdbus refuses at once.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+# wait_for_socket PID SOCKET NAME LOG: until the server PID listens on SOCKET, 10 s at most; if it
+# never does, or ends first, says that NAME did not start, shows its LOG and exits.
+wait_for_socket() {
+    for _ in $(seq 200); do
+        [[ -S $2 ]] && return 0
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -S $2 ]] && return 0
+    echo "$3 did not start"
+    cat "$4"
+    exit 1
+}

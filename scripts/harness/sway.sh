@@ -24,13 +24,4 @@ fi
 SWAY_PID=$!
 export XDG_RUNTIME_DIR=$SWAY_DIR/runtime
 export WAYLAND_DISPLAY=$SWAY_DIR/sway-runtime/wayland-1
-for _ in $(seq 100); do
-    [[ -S $WAYLAND_DISPLAY ]] && break
-    kill -0 "$SWAY_PID" 2>/dev/null || break
-    sleep 0.05
-done
-if ! [[ -S $WAYLAND_DISPLAY ]]; then
-    echo "sway did not start"
-    cat "$SWAY_DIR/sway.log"
-    exit 1
-fi
+wait_for_socket "$SWAY_PID" "$WAYLAND_DISPLAY" sway "$SWAY_DIR/sway.log"

@@ -13,13 +13,4 @@ export WAYLAND_DISPLAY=tavendro-test
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
     --no-config >"$WESTON_DIR/weston.log" 2>&1 &
 WESTON_PID=$!
-for _ in $(seq 100); do
-    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] && break
-    kill -0 "$WESTON_PID" 2>/dev/null || break
-    sleep 0.05
-done
-if ! [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]]; then
-    echo "weston did not start"
-    cat "$WESTON_DIR/weston.log"
-    exit 1
-fi
+wait_for_socket "$WESTON_PID" "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" weston "$WESTON_DIR/weston.log"

@@ -112,6 +112,19 @@ TextReadBound textReadBound(qint64 held)
     return { limits.maxBytes, false };
 }
 
+bool appendRaw(QByteArray& raw, QByteArrayView bytes, TextReadBound& bound)
+{
+    if (kRawCopies * (raw.size() + bytes.size()) > bound.bytes)
+        return false;
+    try {
+        raw.append(bytes);
+    } catch (const std::bad_alloc&) {
+        bound.byMemory = true;
+        return false;
+    }
+    return true;
+}
+
 TextIntake::TextIntake(Encoding encoding)
     : m_decoder(encoding == Encoding::Utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1)
     , m_bound(textReadBound(0))

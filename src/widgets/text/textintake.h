@@ -3,6 +3,7 @@
 
 #include "textbuffer.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
@@ -42,6 +43,14 @@ constexpr qint64 leastTextMemory(qint64 encodedBytes)
 {
     return encodedBytes / 3 * 2;
 }
+
+// A target read whole as bytes, such as a list of URLs, is held three times over before it is
+// text: its bytes, the toolkit's copy of them and the string made of them.
+inline constexpr qint64 kRawCopies = 3;
+
+// Appends bytes to raw when raw, so held, stays within bound. False when it would not, or its
+// memory could not be had (bound then says it was the memory's).
+bool appendRaw(QByteArray& raw, QByteArrayView bytes, TextReadBound& bound);
 
 // Text taken from another program as it arrives, in parts of any size, decoded into the box's
 // pieces so that the bytes and the whole decoded text are never held at once. What the pieces

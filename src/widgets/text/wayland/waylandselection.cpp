@@ -335,18 +335,9 @@ void WaylandSelectionRead::readSlice()
                 finish(ReadEnd::TooLarge);
                 return;
             }
-        } else {
-            if (kRawCopies * (m_raw.size() + count) > m_bound.bytes) {
-                finish(ReadEnd::TooLarge);
-                return;
-            }
-            try {
-                m_raw.append(bytes);
-            } catch (const std::bad_alloc&) {
-                m_bound.byMemory = true;
-                finish(ReadEnd::TooLarge);
-                return;
-            }
+        } else if (!appendRaw(m_raw, bytes, m_bound)) {
+            finish(ReadEnd::TooLarge);
+            return;
         }
     }
 }

@@ -11,12 +11,6 @@ namespace tavendro {
 
 namespace {
 
-xcb_connection_t* x11Connection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The protocol's atoms, asked of the X server once: a drag sends a message at every move.
 struct XdndAtoms {
     xcb_atom_t drop = XCB_ATOM_NONE;

@@ -17,10 +17,6 @@ namespace tavendro {
 
 namespace {
 
-// A target read whole as bytes is held as the bytes, the toolkit's copy of them and the string
-// made of them.
-constexpr qint64 kRawCopies = 3;
-
 xcb_window_t createWindow(xcb_connection_t* connection)
 {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -29,12 +25,6 @@ xcb_window_t createWindow(xcb_connection_t* connection)
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     return window;
-}
-
-xcb_connection_t* x11Connection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
 }
 
 xcb_atom_t selectionAtom(xcb_connection_t* connection, QClipboard::Mode mode)
@@ -140,7 +130,6 @@ void X11SelectionRead::ask(xcb_atom_t target)
     m_intake.reset();
     m_type = XCB_ATOM_NONE;
     m_raw.clear();
-    m_bytes = 0;
     m_bound = textReadBound();
     xcb_convert_selection(m_connection, m_window, m_selection, target, m_property, m_time);
     xcb_flush(m_connection);
@@ -309,7 +298,7 @@ std::uint32_t X11SelectionRead::replyLimit() const
 {
     const qint64 room = m_stage == Stage::Text
         ? (m_intake ? m_intake->bound().bytes - m_intake->held() : m_bound.bytes) / 2 * 3
-        : m_bound.bytes / kRawCopies - m_bytes;
+        : m_bound.bytes / kRawCopies - m_raw.size();
     const qint64 units = std::max<qint64>(room, 0) / 4 + 1;
     return std::uint32_t(std::min<qint64>(units, std::numeric_limits<std::uint32_t>::max() / 4));
 }
@@ -398,7 +387,10 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
             m_type = reply->type;
         else if (reply->type != m_type)
             return false;
-        return keepRaw(QByteArrayView(bytes, length));
+        if (appendRaw(m_raw, QByteArrayView(bytes, length), m_bound))
+            return true;
+        finish(ReadEnd::TooLarge);
+        return false;
     }
     if (!m_intake) {
         if (reply->type == m_utf8String)
@@ -420,24 +412,6 @@ bool X11SelectionRead::decode(xcb_get_property_reply_t* reply)
     if (!kept)
         finish(ReadEnd::TooLarge);
     return kept;
-}
-
-// A part of a target read whole, within the bound: the bytes, and later the toolkit's copies.
-bool X11SelectionRead::keepRaw(QByteArrayView bytes)
-{
-    m_bytes += bytes.size();
-    if (kRawCopies * m_bytes > m_bound.bytes) {
-        finish(ReadEnd::TooLarge);
-        return false;
-    }
-    try {
-        m_raw.append(bytes);
-    } catch (const std::bad_alloc&) {
-        m_bound.byMemory = true;
-        finish(ReadEnd::TooLarge);
-        return false;
-    }
-    return true;
 }
 
 void X11SelectionRead::finish(ReadEnd end)

@@ -66,7 +66,6 @@ private:
     void readAnswer();
     void readPart();
     bool decode(xcb_get_property_reply_t* reply);
-    bool keepRaw(QByteArrayView bytes);
     std::uint32_t replyLimit() const;
     struct ReplyDeleter {
         void operator()(xcb_get_property_reply_t* reply) const { std::free(reply); }
@@ -103,7 +102,6 @@ private:
     bool m_inParts = false;
     bool m_partPending = false;
     QBasicTimer m_deadline;
-    qint64 m_bytes = 0; // of a target read whole
     TextReadBound m_bound;
     std::optional<TextIntake> m_intake;
     xcb_atom_t m_type = XCB_ATOM_NONE;
