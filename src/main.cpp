@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/display.h"
 #include "window/form1.h"
+#include "window/runtimedir.h"
 #include "window/sessionbus.h"
 #include "window/warmup.h"
 #include "window/windowicon.h"
@@ -8,11 +9,13 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 int main(int, char**)
 {
     // The environment is settled before the warm-up's thread reads it.
+    tavendro::settleRuntimeDir();
     tavendro::startNoSessionBus();
     tavendro::WarmUp warmUp;
     const auto environment = tavendro::DisplayEnvironment::fromProcess();
@@ -22,7 +25,6 @@ int main(int, char**)
         std::fprintf(stderr, "%s\n", display.problem.c_str());
         return 1;
     }
-    warmUp.loadPlatformLibrary(display.platform.empty() ? environment.platform : display.platform);
 
     // The program takes no arguments: the toolkit's only option is the platform chosen above.
     std::string platform = display.platform;
@@ -36,7 +38,9 @@ int main(int, char**)
 
     QApplication::setDesktopFileName(QString::fromLatin1(tavendro::kDesktopId));
     warmUp.wait();
+    std::optional<tavendro::QuietRuntimeDirLookup> quiet(std::in_place);
     QApplication app(argc, arguments.data());
+    quiet.reset();
     QApplication::setApplicationName(QStringLiteral("Tavendro"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
 

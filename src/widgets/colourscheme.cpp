@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavendro {
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if TAVENDRO_QT_HAS_COLOUR_SCHEME
 
 QPalette fusionPalette(Qt::ColorScheme scheme)
 {
@@ -50,8 +50,8 @@ QPalette fusionPalette(Qt::ColorScheme scheme)
     palette.setBrush(QPalette::Active, QPalette::Highlight, highlight);
     palette.setBrush(QPalette::Inactive, QPalette::Highlight, highlight);
     palette.setBrush(QPalette::Disabled, QPalette::Highlight, disabledHighlight);
-    // The accent role is new in Qt 6.6; Qt 6.5's Fusion palette has none.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt 6.5's Fusion palette has no accent role.
+#if TAVENDRO_QT_HAS_ACCENT_ROLE
     palette.setBrush(QPalette::Active, QPalette::Accent, highlight);
     palette.setBrush(QPalette::Inactive, QPalette::Accent, highlight);
     palette.setBrush(QPalette::Disabled, QPalette::Accent, disabledHighlight);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "qt/qtrules.h"
+
 #include <QPalette>
 #include <QtGlobal>
 
@@ -13,7 +15,7 @@ namespace tavendro {
 // moment, stays. Once per application; Qt 6.4 reports no scheme, and this does nothing there.
 void followColourScheme();
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if TAVENDRO_QT_HAS_COLOUR_SCHEME
 // Fusion's palette for a scheme, as Qt derives it for the platform theme's default palette
 // (qt_fusionPalette in qplatformtheme.cpp), which reads the scheme from the theme instead.
 QPalette fusionPalette(Qt::ColorScheme scheme);

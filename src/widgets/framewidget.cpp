@@ -2,21 +2,20 @@
 #include "framewidget.h"
 
 #include "paintstrips.h"
+#include "qt/qtrules.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionGroupBox>
-#include <QVersionNumber>
 #include <algorithm>
 #include <qdrawutil.h>
 #include <utility>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#if TAVENDRO_QT_HAS_CONTRAST_PREFERENCE
 #include <QAccessibilityHints>
 #endif
 
@@ -105,7 +104,7 @@ void drawFusionBorder(QPainter& painter, const QRect& image, const QPixmap& pixm
 // without a title from 6.8 on, leaves the version to tell.
 QRect fusionBorderImage(const QStyle& style, const QStyleOptionGroupBox& option, const QRect& frame)
 {
-    if (frame.top() > option.rect.top() || QLibraryInfo::version() >= QVersionNumber(6, 8))
+    if (frame.top() > option.rect.top() || qtrules::holds(qtrules::Rule::GroupBoxFrameBelowTitle))
         return frame;
     constexpr int kTopMargin = 3;
     const bool bare = option.text.isEmpty() && !(option.subControls & QStyle::SC_GroupBoxCheckBox);
@@ -145,7 +144,7 @@ QRegion fusionBorderClip(
 // it decodes no image for it. The preference is public from Qt 6.10.
 bool wantsHighContrast()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#if TAVENDRO_QT_HAS_CONTRAST_PREFERENCE
     return QGuiApplication::styleHints()->accessibility()->contrastPreference()
         == Qt::ContrastPreference::HighContrast;
 #else

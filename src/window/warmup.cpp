@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "window/warmup.h"
 
-#include <QtGlobal>
 #include <dlfcn.h>
 #include <system_error>
 
@@ -20,17 +19,6 @@ void loadFontConfiguration()
 
 } // namespace
 
-const char* platformLibrary(std::string_view platform)
-{
-    const std::string_view first = platform.substr(0, platform.find_first_of(";:"));
-    if (first == "xcb")
-        return "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "XcbQpa.so." QT_STRINGIFY(QT_VERSION_MAJOR);
-    if (first.starts_with("wayland"))
-        return "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "WaylandClient.so." QT_STRINGIFY(
-            QT_VERSION_MAJOR);
-    return nullptr;
-}
-
 WarmUp::WarmUp()
 {
     try {
@@ -43,14 +31,6 @@ WarmUp::WarmUp()
 WarmUp::~WarmUp()
 {
     wait();
-}
-
-void WarmUp::loadPlatformLibrary(std::string_view platform)
-{
-    // Found as Qt's plugin would find it, by its name, and kept loaded, as Qt keeps the plugin;
-    // where it is missing, Qt's own load reports it.
-    if (const char* library = platformLibrary(platform))
-        dlopen(library, RTLD_LAZY | RTLD_LOCAL);
 }
 
 void WarmUp::wait()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which display the program starts on, and the line it prints when none answers.
 #include "window/display.h"
+#include "window/runtimedir.h"
 #include "window/sessionbus.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -119,6 +121,8 @@ private slots:
     void theProgramNamesAPlatformItDoesNotHave();
     void startsNoSessionBusOfItsOwn_data();
     void startsNoSessionBusOfItsOwn();
+    void takesTheSessionsRuntimeDir_data();
+    void takesTheSessionsRuntimeDir();
 };
 
 void DisplayTest::choosesAnAnsweringDisplay_data()
@@ -476,6 +480,55 @@ void DisplayTest::startsNoSessionBusOfItsOwn()
         autolaunches);
     if (server >= 0)
         close(server);
+}
+
+void DisplayTest::takesTheSessionsRuntimeDir_data()
+{
+    QTest::addColumn<QString>("made"); // what ROOT/UID is: none, dir, file, link, others
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("the session's directory") << "dir" << 0700 << true;
+    QTest::newRow("none") << "none" << 0 << false;
+    QTest::newRow("a directory others may read") << "dir" << 0755 << false;
+    QTest::newRow("a directory others may enter") << "dir" << 0701 << false;
+    QTest::newRow("a file") << "file" << 0700 << false;
+    QTest::newRow("a link to a directory of the user's") << "link" << 0700 << false;
+    QTest::newRow("another user's directory") << "others" << 0700 << false;
+}
+
+// The login's runtime directory is taken only where a login would have made it: the user's own,
+// closed to everyone else, and no link to somewhere else.
+void DisplayTest::takesTheSessionsRuntimeDir()
+{
+    QFETCH(QString, made);
+    QFETCH(int, mode);
+    QFETCH(bool, taken);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const uid_t uid = geteuid();
+    const QByteArray path = root.filePath(QString::number(uid)).toLocal8Bit();
+    if (made == u"dir" || made == u"others") {
+        QVERIFY(mkdir(path.constData(), 0700) == 0);
+        QVERIFY(chmod(path.constData(), mode_t(mode)) == 0);
+    } else if (made == u"file") {
+        QFile file(QString::fromLocal8Bit(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (made == u"link") {
+        const QByteArray target = root.filePath(QStringLiteral("elsewhere")).toLocal8Bit();
+        QVERIFY(mkdir(target.constData(), 0700) == 0);
+        QVERIFY(symlink(target.constData(), path.constData()) == 0);
+    }
+    if (made == u"others") {
+        if (uid != 0)
+            QSKIP("only root can give a directory to another user");
+        QVERIFY(chown(path.constData(), 65534, 65534) == 0);
+    }
+    const auto found = tavendro::sessionRuntimeDir(root.path().toStdString(), uid);
+    QCOMPARE(found.has_value(), taken);
+    if (taken)
+        QCOMPARE(QByteArray::fromStdString(*found), path);
 }
 
 QTEST_GUILESS_MAIN(DisplayTest)

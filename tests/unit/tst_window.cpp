@@ -3,6 +3,7 @@
 #include "layoutrows.h"
 #include "widgets/frametimer.h"
 #include "widgets/labelwidget.h"
+#include "widgets/qt/qtrules.h"
 #include "widgets/textbox/textboxwidget.h"
 #include "window/colourconversion.h"
 
@@ -386,7 +387,7 @@ void WindowTest::everyControlFollowsAThemeChange()
         QVERIFY2(afterChange.value(name) == madeThatWay.value(name), name);
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if TAVENDRO_QT_HAS_COLOUR_SCHEME
 Q_DECLARE_METATYPE(QList<Qt::ColorScheme>)
 
 namespace {
@@ -436,7 +437,7 @@ double shareOf(const QImage& image, const QColor& colour)
 
 void WindowTest::followsTheDesktopColourScheme_data()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#if TAVENDRO_QT_HAS_COLOUR_SCHEME
     QTest::addColumn<QList<Qt::ColorScheme>>("switches");
     QTest::addColumn<bool>("themeHasDark"); // the platform theme has a dark palette of its own
     QTest::addColumn<bool>("endsDark");
@@ -457,7 +458,7 @@ void WindowTest::followsTheDesktopColourScheme_data()
 // background of the panel and the banner as it was.
 void WindowTest::followsTheDesktopColourScheme()
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#if !TAVENDRO_QT_HAS_COLOUR_SCHEME
     QSKIP("Qt before 6.5 reports no colour scheme (QStyleHints::colorScheme is new in 6.5): "
           "there is no switch to follow");
 #else

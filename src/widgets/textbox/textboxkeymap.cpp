@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textboxkeymap.h"
 
+#include "../qt/qtrules.h"
+
 namespace tavendro {
 
 namespace {
@@ -28,13 +30,6 @@ bool isX11Scheme(const KeyBindings& bindings)
                QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Insert))
         && !binds(bindings, QKeySequence::Replace, QKeySequence(Qt::ControlModifier | Qt::Key_R))
         && !binds(bindings, QKeySequence::Replace, QKeySequence(Qt::ControlModifier | Qt::Key_H));
-}
-
-// Qt 6.8's QWidgetLineControl::processKeyEvent deletes only the selection for DeleteStartOfWord
-// and DeleteEndOfWord; 6.4's extended it by a word first.
-bool wordDeletesOnlySelection(const QVersionNumber& qt)
-{
-    return qt >= QVersionNumber(6, 8);
 }
 
 bool isNavigationKey(int key)
@@ -86,7 +81,8 @@ KeyCommand editingCommand(const KeyPress& key, const KeyContext& context)
         return {};
     const auto is
         = [&](Standard standardKey) { return matches(key, standardKey, context.bindings); };
-    const bool selectionOnly = wordDeletesOnlySelection(context.qtVersion);
+    const bool selectionOnly
+        = qtrules::holds(qtrules::Rule::WordDeleteOnlySelection, context.qtVersion);
     if (is(QKeySequence::Undo))
         return command(KeyCommand::Undo);
     if (is(QKeySequence::Redo))

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "textboxlayout.h"
 
+#include "../qt/qtrules.h"
 #include "textboxcontrol.h"
 
 #include <QFontMetricsF>
-#include <QLibraryInfo>
 #include <QPainter>
 #include <QTextLine>
-#include <QVersionNumber>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -28,7 +27,7 @@ constexpr qsizetype kLargestReach = 1 << 15;
 // which draws it as the font does: the Qt the program runs on decides.
 void blankControlCharacters(QString& shown)
 {
-    static const bool blanksObjects = QLibraryInfo::version() < QVersionNumber(6, 8);
+    static const bool blanksObjects = !qtrules::holds(qtrules::Rule::ObjectReplacementDrawn);
     for (QChar& c : shown) {
         if ((c.unicode() < 0x20 && c.unicode() != u'\t') || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator
