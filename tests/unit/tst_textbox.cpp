@@ -221,6 +221,26 @@ void TextBoxTest::editingAtAnyLength_data()
         << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd") << false
         << QList { type(QStringLiteral("\u05d0")), key(Qt::Key_Backspace), key(Qt::Key_Backspace) }
         << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc") << 8 << "";
+    // Qt's syllable rules for Thai and Indic text reach the neutral characters after it, and
+    // would stop the caret between the two halves of an emoji there.
+    QTest::newRow("Left and typing after Thai leave an emoji whole")
+        << QStringLiteral("word \u0e01@\U0001F600") << false
+        << QList { key(Qt::Key_Left), type(QStringLiteral("Z")) }
+        << QStringLiteral("word \u0e01@Z\U0001F600") << 8 << "";
+    QTest::newRow("Right steps over an emoji after Devanagari")
+        << QStringLiteral("\u0915 \U0001F600 word") << true
+        << QList { key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), type("Z") }
+        << QStringLiteral("\u0915 \U0001F600Z word") << 5 << "";
+    QTest::newRow("Delete removes an emoji before Thai whole")
+        << QStringLiteral("\U0001F600\u0e01\U0001F600 word") << true
+        << QList { key(Qt::Key_Delete) } << QStringLiteral("\u0e01\U0001F600 word") << 0 << "";
+    QTest::newRow("Backspace removes an emoji after Thai whole")
+        << QStringLiteral("word \u0e01\U0001F600") << false << QList { key(Qt::Key_Backspace) }
+        << QStringLiteral("word \u0e01") << 6 << "";
+    QTest::newRow("Shift+Left selects an emoji with its skin tone after Thai")
+        << QStringLiteral("word \u0e01\U0001F44D\U0001F3FD") << false
+        << QList { key(Qt::Key_Left, shift) } << QStringLiteral("word \u0e01\U0001F44D\U0001F3FD")
+        << 6 << QStringLiteral("\U0001F44D\U0001F3FD");
 }
 
 void TextBoxTest::editingAtAnyLength()

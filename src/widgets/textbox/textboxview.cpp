@@ -116,7 +116,8 @@ int TextBoxWidget::preeditOffsetAt(QPoint point) const
 int TextBoxWidget::positionAt(QPoint point) const
 {
     arrange();
-    return static_cast<int>(m_layout.positionAt(point.x() - textRect().x()));
+    return static_cast<int>(
+        m_control.characterStop(m_layout.positionAt(point.x() - textRect().x())));
 }
 
 void TextBoxWidget::restartBlinking()
