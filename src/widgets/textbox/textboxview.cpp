@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -186,8 +187,42 @@ void TextBoxWidget::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void TextBoxWidget::takeLineEditPalette()
+{
+    // A line edit takes the platform theme's palette for line edits, which GTK's theme gives a
+    // base of its own, unlike the window's: the box's class gets the same, so that it reaches
+    // the box as it reaches a line edit, under its parent's own colours. What the style's polish
+    // makes of it is kept, so that the same palette is not set again.
+    static QPalette source;
+    static QPalette taken;
+    const char* name = staticMetaObject.className();
+    const QPalette lineEdit = QApplication::palette("QLineEdit");
+    const QPalette current = QApplication::palette(name);
+    if (current == lineEdit || (lineEdit == source && current == taken))
+        return;
+    QApplication::setPalette(lineEdit, name);
+    source = lineEdit;
+    taken = QApplication::palette(name);
+}
+
 bool TextBoxWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        // A new application palette (a switch to a dark scheme) drops the class palettes, tells
+        // every widget, then sets the theme's class palettes again and tells only their classes:
+        // the box looks once all that is done.
+        static bool pending = false;
+        if (!pending) {
+            pending = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    pending = false;
+                    takeLineEditPalette();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride
         && isEditingShortcut(static_cast<QKeyEvent*>(event))) {
         event->accept();
