@@ -117,8 +117,13 @@ int TextBoxWidget::preeditOffsetAt(QPoint point) const
 int TextBoxWidget::positionAt(QPoint point) const
 {
     arrange();
-    return static_cast<int>(
-        m_control.characterStop(m_layout.positionAt(point.x() - textRect().x())));
+    qsizetype at = m_layout.positionAt(point.x() - textRect().x());
+    // Never between the halves of a surrogate pair. Inside a cluster whose glyphs the font draws
+    // apart (an emoji and a ZWJ with nothing joined after it) it may land, as a line edit's does.
+    if (at > 0 && at < m_control.size() && m_control.at(at).isLowSurrogate()
+        && m_control.at(at - 1).isHighSurrogate())
+        --at;
+    return static_cast<int>(at);
 }
 
 void TextBoxWidget::restartBlinking()
