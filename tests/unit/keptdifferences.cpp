@@ -58,6 +58,11 @@ bool caretStopsDiffer(const QString& text)
     return false;
 }
 
+bool keyWhereCaretStopsDiffer(const Moment& moment)
+{
+    return moment.action.kind == Action::Key && caretStopsDiffer(moment.lineEdit.text);
+}
+
 } // namespace
 
 const QList<KeptDifference>& keptDifferences()
@@ -181,14 +186,20 @@ const QList<KeptDifference>& keptDifferences()
             "surrogate pair, or inside an emoji sequence, that follows Thai or Indic text, so "
             "that Delete, or typing there, leaves broken text; the box steps over the emoji "
             "whole",
-            [](const Moment& moment) {
-                return moment.action.kind == Action::Key && caretStopsDiffer(moment.lineEdit.text);
-            },
+            keyWhereCaretStopsDiffer,
             { program(Action::SetText, u"😀ก@😀"_s), key(Qt::Key_End), key(Qt::Key_Left),
                 type(u"Z"_s), key(Qt::Key_Home), key(Qt::Key_Delete),
                 program(Action::SetText, u"क 👍🏽"_s), key(Qt::Key_End),
                 key(Qt::Key_Left, Qt::ShiftModifier) },
             {}, QVersionNumber(6, 11) },
+        // The same rules, on every version, for the marks and joiners in such a run that do not
+        // follow one of its letters.
+        { "a mark or joiner parted from an emoji or a neutral character in Thai or Indic text",
+            "the line edit stops the caret between an emoji, a space or other neutral character "
+            "after Thai or Indic text and a combining mark or a joiner after it; the box keeps "
+            "them one character, as the default rules of the text's characters have it",
+            keyWhereCaretStopsDiffer,
+            { program(Action::SetText, u"ก😀\u0301"_s), key(Qt::Key_End), key(Qt::Key_Left) } },
     };
     return list;
 }

@@ -366,12 +366,19 @@ void TextBoxControlTest::characterStops_data()
     QTest::newRow("an emoji before and after Thai")
         << u"😀ก😀"_s << QList<qsizetype> { 0, 2, 3, 5 };
     QTest::newRow("a skin tone after Thai") << u"ก👍🏽"_s << QList<qsizetype> { 0, 1, 5 };
-    QTest::newRow("a ZWJ sequence after Thai")
-        << u"ก👩‍💻"_s << QList<qsizetype> { 0, 1, 6 };
+    QTest::newRow("a ZWJ sequence after Thai") << u"ก👩\u200d💻"_s << QList<qsizetype> { 0, 1, 6 };
     QTest::newRow("a flag after Thai") << u"ก🇫🇷"_s << QList<qsizetype> { 0, 1, 5 };
-    QTest::newRow("Thai syllables keep their own rules") << u"กั้น"_s << QList<qsizetype> { 0, 3, 4 };
-    // As the line edit of every version: its syllable rules give the accent a stop of its own.
-    QTest::newRow("a combining accent after Thai") << u"ก́x"_s << QList<qsizetype> { 0, 1, 2, 3 };
+    QTest::newRow("a keycap after Thai") << u"ก1\uFE0F\u20E3"_s << QList<qsizetype> { 0, 1, 4 };
+    QTest::newRow("an accent after an emoji in Thai text")
+        << u"ก😀\u0301"_s << QList<qsizetype> { 0, 1, 4 };
+    QTest::newRow("Thai syllables keep their own rules")
+        << u"\u0e01\u0e31\u0e49\u0e19"_s << QList<qsizetype> { 0, 3, 4 };
+    // As the line edit of every version: its syllable rules give the accent or the joiner after
+    // a letter a stop of its own.
+    QTest::newRow("a combining accent after Thai")
+        << u"ก\u0301x"_s << QList<qsizetype> { 0, 1, 2, 3 };
+    QTest::newRow("a joiner between Thai letters")
+        << u"ก\u200dก"_s << QList<qsizetype> { 0, 1, 2, 3 };
 }
 
 void TextBoxControlTest::characterStops()

@@ -96,10 +96,13 @@ GraphemeStops::GraphemeStops(const QString& text)
 
 bool GraphemeStops::isTailoredAround(qsizetype position) const
 {
-    // A mark after such a letter stays with its syllable rules, as in the toolkit's line edit.
-    const auto tailored = [](char32_t c) { return isTailoredScript(c) || isMark(c); };
-    return position > 0 && position < m_text.size() && tailored(codePointBefore(m_text, position))
-        && tailored(codePointAt(m_text, position));
+    // A mark or a joiner of no such script after such a letter stays with their syllable rules
+    // too, which part it from the letter, as every version of the toolkit's line edit does.
+    if (position <= 0 || position >= m_text.size()
+        || !isTailoredScript(codePointBefore(m_text, position)))
+        return false;
+    const char32_t after = codePointAt(m_text, position);
+    return isTailoredScript(after) || isMark(after) || after == U'\u200c' || after == U'\u200d';
 }
 
 bool GraphemeStops::isStop(qsizetype position) const

@@ -12,9 +12,10 @@ namespace tavendro {
 // Indic, Tibetan, Myanmar or Khmer text, and such a run takes in the neutral characters around
 // it (an emoji, '@', a space); its syllable rules then mark every code unit of those as a
 // boundary, between the two halves of a surrogate pair and inside an emoji sequence too. A
-// tailored boundary is kept where the characters on both sides are of those scripts or marks;
-// elsewhere the default rules must find it as well. So a caret moves as the line edit's of
-// Qt 6.11 does, over an emoji whole.
+// tailored boundary is kept after a letter of those scripts, before another or before a mark
+// or a joiner; elsewhere the default rules must find it as well. So a caret moves over an emoji
+// whole, as the line edit's of Qt 6.11 does; it also keeps a mark or a joiner with the emoji or
+// the neutral character it follows, which that line edit parts from it in such text.
 class GraphemeStops {
 public:
     explicit GraphemeStops(const QString& text);
