@@ -20,6 +20,8 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
+# GNOME's usual Qt theme, which gives line edits a palette of their own (tst_textbox_gtk3).
+test+=(qt6-gtk-platformtheme)
 # The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
 # data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
 test+=(sway kwin-wayland)
