@@ -40,6 +40,8 @@ enum class Rule {
     LineEditPointer,
     LineEditInputMethod,
     WordSteps,
+    TailoredGraphemeStops,
+    LineEditClassPalette,
     LoneSurrogateEncoding,
     // The start: what Qt's start looks at, before and as it runs (window/).
     PlatformList,
