@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/arguments.sh" "$@"
 
 if $smoke; then
-    runs=1 warmup=1 cpu_seconds=1 protocol_seconds=1
+    runs=1 warmup=0.5 cpu_seconds=0.5 protocol_seconds=0.5
 else
     runs=5 warmup=2 cpu_seconds=10 protocol_seconds=3
 fi
@@ -46,6 +46,7 @@ declare -A names=(
     [gtk]="GTK 3 (frame clock, CSS a frame)"
     [pixel]="a window redrawing 1 pixel a frame"
     [window]="a window redrawing all of itself a frame"
+    [large]="a window redrawing 1 pixel a frame, on a 2048x1536 monitor"
 )
 if [[ -x $drivers/bench_peer_gtk ]]; then
     programs+=(gtk)
@@ -53,6 +54,9 @@ else
     echo "skipped: the GTK 3 peer (not built: no GTK 3 headers; scripts/deps.sh bench installs them)" >&2
 fi
 programs+=(pixel window)
+# The same pixel on a monitor of four times the area: a compositor whose cost a frame grows with
+# it repaints the whole output whatever the client damages. Only mutter's launcher takes a size.
+programs_mutter=("${programs[@]}" large)
 
 command_of() {
     case $1 in
@@ -61,6 +65,7 @@ command_of() {
     qt) echo "$drivers/bench_peer_qt" ;;
     gtk) echo "$drivers/bench_peer_gtk" ;;
     pixel | window) echo "$drivers/bench_damage_floor $1" ;;
+    large) echo "$drivers/bench_damage_floor pixel" ;;
     esac
 }
 
@@ -92,6 +97,7 @@ compositor_pid() { [[ $1 == mutter ]] && echo "$MUTTER_PID" || echo "$KWIN_PID";
 watch() {
     (
         if [[ $1 == mutter ]]; then
+            [[ $2 == large ]] && export MUTTER_MONITOR=2048x1536
             source "$here/mutter.sh"
         else
             source "$here/../scripts/harness/kwin.sh"
@@ -134,8 +140,10 @@ median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) 
 # Each run starts one program further along the list, so that none always goes first.
 for run in $(seq 0 $((runs - 1))); do
     for compositor in "${compositors[@]}"; do
-        for index in "${!programs[@]}"; do
-            watch "$compositor" "${programs[(index + run) % ${#programs[@]}]}"
+        list=("${programs[@]}")
+        [[ $compositor == mutter ]] && list=("${programs_mutter[@]}")
+        for index in "${!list[@]}"; do
+            watch "$compositor" "${list[(index + run) % ${#list[@]}]}"
         done
     done
 done
@@ -153,9 +161,11 @@ for compositor in "${compositors[@]}"; do
     kwin) echo && echo "kwin_wayland $(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null || echo '(version unknown)'), virtual, 1024x768:" ;;
     esac
     echo
-    echo "| program | CPU program (s) | CPU compositor (s) | CPU program + compositor (s) | commits a second | damaged px a commit, median | largest |"
-    echo "|---|---|---|---|---|---|---|"
-    for name in "${programs[@]}"; do
+    echo "| program | CPU program (s) | CPU compositor (s) | CPU program + compositor (s) | lowest to highest (s) | commits a second | damaged px a commit, median | largest |"
+    echo "|---|---|---|---|---|---|---|---|"
+    list=("${programs[@]}")
+    [[ $compositor == mutter ]] && list=("${programs_mutter[@]}")
+    for name in "${list[@]}"; do
         stem=$work/$compositor.$name
         paste -d' ' "$stem.program" "$stem.server" | awk '{ print $1 + $2 }' >"$stem.total"
         read -r commits median_px largest_px < <("$here/damage.awk" -v skip_ms="$(awk -v w="$warmup" 'BEGIN { print w * 1000 }')" "$stem.log")
@@ -164,12 +174,19 @@ for compositor in "${compositors[@]}"; do
             cells+=$(awk -v v="$(median "$stem.$key")" -v b="$(median "$work/$compositor.tavendro.$key")" \
                 'BEGIN { printf " %.3f (%.2f) |", v, (b == 0) ? 0 : v / b }')
         done
+        cells+=" $(sort -g "$stem.total" | sed -n '1p;$p' | paste -sd' ' | awk '{ printf "%.2f to %.2f", $1, $2 }') |"
         echo "| ${names[$name]} |$cells $(awk -v c="$commits" -v s="$protocol_seconds" \
             'BEGIN { printf "%.1f", c / s }') | $median_px | $largest_px |"
     done
     ours=$(median "$work/$compositor.tavendro.total") theirs=$(median "$work/$compositor.qt.total")
+    floor=$(median "$work/$compositor.pixel.server")
     echo
     awk -v a="$ours" -v b="$theirs" 'BEGIN {
         printf "Goal: CPU program + compositor at least 1.5x lighter than plain Qt'"'"'s: %.3f against %.3f s, %.2fx lighter: %s\n",
             a, b, b / a, (b / a >= 1.5) ? "met" : "MISSED" }'
+    # What no program at this frame rate can go below: the compositor's cost for its frames when
+    # each damages one pixel, with no CPU of the program's own.
+    awk -v f="$floor" -v b="$theirs" 'BEGIN {
+        printf "The most any program could be lighter at 60 frames a second, with no CPU of its own and a frame that damages 1 pixel: %.2fx\n",
+            (f == 0) ? 0 : b / f }'
 done
