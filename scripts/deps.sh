@@ -25,8 +25,9 @@ test+=(qt6-gtk-platformtheme)
 # The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
 # data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
 test+=(sway kwin-wayland)
-# The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
-bench=("${test[@]}" tk libgtk-3-dev wtype)
+# The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against; GNOME's
+# compositor, to measure the cost of a frame under it (bench/compositor.sh).
+bench=("${test[@]}" tk libgtk-3-dev wtype mutter)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
 fuzz=("${build[@]}" clang libclang-rt-dev)
 # Making a fresh install of a release to try the program on (scripts/chroot.sh).
