@@ -82,6 +82,9 @@ rm -f "$root.debootstrap.log"
 # A snapshot of testing may be older than its Release file says it is valid: allowed here only.
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99tavendro-snapshot"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The manual pages' index is rebuilt on every install that brings a page, minutes on two cores:
+# nothing here reads it.
+echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
 # The second builder of the reproduce step: another user, home and build path.
 for name in "$user" "$user-again"; do
     chroot "$root" useradd --create-home --shell /bin/bash "$name"
@@ -109,11 +112,13 @@ package_files() {
 for step in "$@"; do
     case $step in
     package)
-        # Only build-essential and what debian/control names, without recommends, as a buildd has.
-        sudo apt-get update -q
-        sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-            build-essential
-        sudo env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends ./
+        # Only build-essential and what debian/control names, without recommends, as a buildd has
+        # (apt-get build-dep brings build-essential too).
+        { sudo apt-get update &&
+            sudo env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y --no-install-recommends ./
+        } >~/build-dep.log 2>&1 || { cat ~/build-dep.log; echo "FAIL: apt-get build-dep ./"; exit 1; }
+        echo "build-essential and the Build-Depends installed in ${SECONDS}s:" \
+            "$(grep -c '^Setting up ' ~/build-dep.log) packages"
         DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc >~/package.log 2>&1 ||
             { tail -n 150 ~/package.log; echo "FAIL: dpkg-buildpackage"; exit 1; }
         grep -E '^ *([0-9]+% tests passed|Total Test time)' ~/package.log
@@ -121,13 +126,12 @@ for step in "$@"; do
         package_files
         bash tests/packaging/deb_package.sh "$deb"
         # The checkers come after the build, which must not have found them.
-        sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-            lintian autopkgtest >/dev/null
+        scripts/deps.sh package >~/deps.log 2>&1 || { cat ~/deps.log; exit 1; }
         lintian --pedantic --fail-on error,warning --display-info "$changes" | tee ~/lintian.log
         echo "lintian --pedantic on $(basename "$changes") and what it names: no error or warning"
         # As a tester would: the package and its test dependencies installed, the tests run from
         # the source package, here on this install itself.
-        sudo autopkgtest "$changes" \
+        sudo autopkgtest --user="$USER" "$changes" \
             -- null >~/autopkgtest.log 2>&1 ||
             { cat ~/autopkgtest.log; echo "FAIL: autopkgtest"; exit 1; }
         sed -n '/^@@@@@@@@* summary$/,$p' ~/autopkgtest.log
@@ -137,8 +141,6 @@ for step in "$@"; do
         # year on): the .deb must be the same bytes. DEB_BUILD_OPTIONS=nocheck: the tests do
         # not go into the package, and so the build that skips them must not differ either.
         package_files
-        sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-            faketime diffoscope-minimal >/dev/null
         again=/home/tavendro-again/a/longer/path
         sudo -u tavendro-again mkdir -p "$again"
         sudo -u tavendro-again git -c advice.detachedHead=false clone -q ~/tavendro.bundle "$again/tavendro"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only when some are missing: safe to run again. As root
 # it installs them, as another user through sudo; with neither it prints the command to run as
-# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot
+# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot|package
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
 # Another program's text on Wayland is read through a protocol the program speaks itself:
@@ -29,6 +29,10 @@ bench=("${test[@]}" tk libgtk-3-dev wtype)
 fuzz=("${build[@]}" clang libclang-rt-dev)
 # Making a fresh install of a release to try the program on (scripts/chroot.sh).
 chroot=(debootstrap)
+# Making the Debian package (dpkg-buildpackage; apt-get build-dep ./ brings what debian/control
+# names) and checking it as Debian does: lintian, autopkgtest, and a second build under another
+# clock (faketime) compared with the first (diffoscope shows what differs).
+package=(build-essential lintian autopkgtest faketime diffoscope-minimal)
 # Only where the release has them: they are named in the lists above when it does.
 optional=(qt6-svg-plugins)
 # The one clang-format whose layout the repository follows (cmake/FormatTargets.cmake): each
@@ -106,8 +110,9 @@ main() {
     bench) install_missing "${bench[@]}" -- "${optional[@]}" ;;
     fuzz) install_missing "${fuzz[@]}" ;;
     chroot) install_missing "${chroot[@]}" ;;
+    package) install_missing "${package[@]}" ;;
     *)
-        echo "usage: $0 run|test|bench|fuzz|chroot" >&2
+        echo "usage: $0 run|test|bench|fuzz|chroot|package" >&2
         exit 2
         ;;
     esac
