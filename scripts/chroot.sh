@@ -135,6 +135,8 @@ for step in "$@"; do
             -- null >~/autopkgtest.log 2>&1 ||
             { cat ~/autopkgtest.log; echo "FAIL: autopkgtest"; exit 1; }
         sed -n '/^@@@@@@@@* summary$/,$p' ~/autopkgtest.log
+        # The steps after this one build and run the source tree's program, not the package's.
+        sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tavendro >/dev/null
         ;;
     reproduce)
         # The same commit built again by another user, under another path, umask and clock (a
