@@ -82,6 +82,8 @@ rm -f "$root.debootstrap.log"
 # A snapshot of testing may be older than its Release file says it is valid: allowed here only.
 echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99tavendro-snapshot"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# sudo looks its host's name up.
+echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
 # The manual pages' index is rebuilt on every install that brings a page, minutes on two cores:
 # nothing here reads it.
 echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
@@ -108,6 +110,7 @@ package_files() {
     name=$(dpkg-parsechangelog -S Source) version=$(dpkg-parsechangelog -S Version)
     arch=$(dpkg --print-architecture)
     deb=../${name}_${version}_$arch.deb changes=../${name}_${version}_$arch.changes
+    dbgsym=../${name}-dbgsym_${version}_$arch.ddeb
 }
 for step in "$@"; do
     case $step in
@@ -134,7 +137,7 @@ for step in "$@"; do
         sudo autopkgtest --user="$USER" "$changes" \
             -- null >~/autopkgtest.log 2>&1 ||
             { cat ~/autopkgtest.log; echo "FAIL: autopkgtest"; exit 1; }
-        sed -n '/^@@@@@@@@* summary$/,$p' ~/autopkgtest.log
+        sed -n '/@@@@ summary$/,$p' ~/autopkgtest.log | grep -E '^[^ ]+ +(PASS|FAIL|SKIP|FLAKY)'
         # The steps after this one build and run the source tree's program, not the package's.
         sudo env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tavendro >/dev/null
         ;;
@@ -150,14 +153,17 @@ for step in "$@"; do
             DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" faketime -f +365d dpkg-buildpackage -us -uc -b' \
             again "$again/tavendro" >~/reproduce.log 2>&1 ||
             { tail -n 100 ~/reproduce.log; echo "FAIL: the second build"; exit 1; }
-        second=$again/$(basename "$deb")
-        if cmp "$deb" "$second"; then
-            echo "reproducible: $(basename "$deb") built twice is the same bytes ($(sha256sum <"$deb" | cut -c1-16)...)"
-        else
-            diffoscope "$deb" "$second" || true
-            echo "FAIL: the two builds of $(basename "$deb") differ"
-            exit 1
-        fi
+        # The program and its debugging symbols, which name the source files and the build's paths.
+        for file in "$deb" "$dbgsym"; do
+            if cmp "$file" "$again/$(basename "$file")"; then
+                echo "$(basename "$file"): the same bytes ($(sha256sum <"$file" | cut -c1-16)...)"
+            else
+                diffoscope "$file" "$again/$(basename "$file")" || true
+                echo "FAIL: the two builds of $(basename "$file") differ"
+                exit 1
+            fi
+        done
+        echo "reproducible: built again as tavendro-again in $again, under umask 002, a year later"
         ;;
     run)
         # Until the window is served, then the whole run (Xvnc, the program) stopped as one group.

@@ -12,8 +12,8 @@ build+=(libwayland-dev)
 # engine (a package of its own from Debian 13 on); xdpyinfo checks that a display answers; Xvnc
 # serves one when there is none.
 run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils tigervnc-standalone-server tigervnc-tools)
-test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
-    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file
+test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston
+    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev
     valgrind iproute2 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
