@@ -110,7 +110,8 @@ package_files() {
     name=$(dpkg-parsechangelog -S Source) version=$(dpkg-parsechangelog -S Version)
     arch=$(dpkg --print-architecture)
     deb=../${name}_${version}_$arch.deb changes=../${name}_${version}_$arch.changes
-    dbgsym=../${name}-dbgsym_${version}_$arch.ddeb
+    # The debugging symbols' package: .deb or, with an older debhelper, .ddeb.
+    dbgsym=$(compgen -G "../${name}-dbgsym_${version}_$arch.*deb" || echo "../${name}-dbgsym_${version}_$arch.deb")
 }
 for step in "$@"; do
     case $step in
