@@ -154,6 +154,7 @@ for step in "$@"; do
             DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" faketime -f +365d dpkg-buildpackage -us -uc -b' \
             again "$again/tavendro" >~/reproduce.log 2>&1 ||
             { tail -n 100 ~/reproduce.log; echo "FAIL: the second build"; exit 1; }
+        ! grep -q 'tests passed' ~/reproduce.log || { echo "FAIL: nocheck ran the tests"; exit 1; }
         # The program and its debugging symbols, which name the source files and the build's paths.
         for file in "$deb" "$dbgsym"; do
             if cmp "$file" "$again/$(basename "$file")"; then
