@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only when some are missing: safe to run again. As root
 # it installs them, as another user through sudo; with neither it prints the command to run as
-# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot
+# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot|package
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
 # Another program's text on Wayland is read through a protocol the program speaks itself:
@@ -12,8 +12,8 @@ build+=(libwayland-dev)
 # engine (a package of its own from Debian 13 on); xdpyinfo checks that a display answers; Xvnc
 # serves one when there is none.
 run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils tigervnc-standalone-server tigervnc-tools)
-test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
-    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file
+test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston
+    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev
     valgrind iproute2 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
@@ -32,6 +32,10 @@ bench=("${test[@]}" tk libgtk-3-dev wtype mutter)
 fuzz=("${build[@]}" clang libclang-rt-dev)
 # Making a fresh install of a release to try the program on (scripts/chroot.sh).
 chroot=(debootstrap)
+# Making the Debian package (dpkg-buildpackage; apt-get build-dep ./ brings what debian/control
+# names) and checking it as Debian does: lintian, autopkgtest, and a second build under another
+# clock (faketime) compared with the first (diffoscope shows what differs).
+package=(build-essential lintian autopkgtest faketime diffoscope-minimal)
 # Only where the release has them: they are named in the lists above when it does.
 optional=(qt6-svg-plugins)
 # The one clang-format whose layout the repository follows (cmake/FormatTargets.cmake): each
@@ -109,8 +113,9 @@ main() {
     bench) install_missing "${bench[@]}" -- "${optional[@]}" ;;
     fuzz) install_missing "${fuzz[@]}" ;;
     chroot) install_missing "${chroot[@]}" ;;
+    package) install_missing "${package[@]}" ;;
     *)
-        echo "usage: $0 run|test|bench|fuzz|chroot" >&2
+        echo "usage: $0 run|test|bench|fuzz|chroot|package" >&2
         exit 2
         ;;
     esac

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # With no display, scripts/headless.sh serves the program over VNC on the loopback address only,
 # behind a password and a private X cookie, and leaves nothing running once it is interrupted or
-# the program ends. Usage: vnc_loopback.sh HEADLESS-SCRIPT PROGRAM
+# the program ends. Usage: vnc_loopback.sh HEADLESS-SCRIPT [PROGRAM]; without a PROGRAM the
+# script is one that knows its program, as the installed tavendro-vnc does.
 set -euo pipefail
 headless=$1
-program=$2
+program=("${@:2}")
 unset DISPLAY WAYLAND_DISPLAY
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-headless.XXXXXX")
@@ -47,7 +48,7 @@ start_headless() {
     python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.setpgid(0, 0)
-os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "$program" >"$scratch/out" 2>&1 &
+os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "${program[@]}" >"$scratch/out" 2>&1 &
     runner_pid=$!
     local viewer=
     for _ in $(seq 200); do
