@@ -8,6 +8,10 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev
 # Another program's text on Wayland is read through a protocol the program speaks itself:
 # libwayland, and wayland-scanner to make its code.
 build+=(libwayland-dev)
+# Before Qt 6.7, a fixed-size window's size hints on a compositor that leaves the frame to Qt
+# are told again with the frame (src/widgets/fixedframehints.cpp): through Qt's platform API, on
+# Qt's own xdg-shell toplevel, whose requests wayland-protocols describes.
+build+=(qt6-base-private-dev wayland-protocols)
 # What the program loads at run time: the X11 and Wayland platform plugins and the SVG icon
 # engine (a package of its own from Debian 13 on); xdpyinfo checks that a display answers; Xvnc
 # serves one when there is none.

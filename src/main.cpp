@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "widgets/fixedframehints.h"
 #include "window/display.h"
 #include "window/form1.h"
 #include "window/sessionbus.h"
@@ -42,5 +43,6 @@ int main(int, char**)
 
     tavendro::Form1 form;
     form.window().show();
+    tavendro::keepFrameInSizeHints(form.window());
     return QApplication::exec();
 }
