@@ -24,17 +24,21 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
-# The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
-# data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
-test+=(sway kwin-wayland)
+# The desktops people run, each started headless by the tests (tests/desktops, and the paste from
+# another Wayland program, which only a compositor that offers data control shows): a wlroots
+# desktop's compositor, sway, with its screenshots (grim) and virtual keyboard (wtype); KDE
+# Plasma's, KWin, with the frame it draws (Breeze), on Wayland and on X11, and the description of
+# its fake input, which the tests' own client sends; GNOME's, mutter; Xwayland beside them.
+desktops=(sway grim wtype kwin-wayland plasma-wayland-protocols mutter xwayland)
+test+=("${desktops[@]}")
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
-bench=("${test[@]}" tk libgtk-3-dev wtype)
+bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
 fuzz=("${build[@]}" clang libclang-rt-dev)
 # Making a fresh install of a release to try the program on (scripts/chroot.sh).
 chroot=(debootstrap)
 # Only where the release has them: they are named in the lists above when it does.
-optional=(qt6-svg-plugins)
+optional=(qt6-svg-plugins kwin-style-breeze kwin-x11)
 # The one clang-format whose layout the repository follows (cmake/FormatTargets.cmake): each
 # version lays code out differently, so the check runs only where this one is packaged.
 format=clang-format-19
