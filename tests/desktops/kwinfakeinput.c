@@ -13,9 +13,9 @@
 #include <string.h>
 #include <wayland-client.h>
 
-static struct org_kde_kwin_fake_input *fake_input;
+static struct org_kde_kwin_fake_input* fake_input;
 
-static void global(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
+static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
     uint32_t version)
 {
     (void)data;
@@ -23,7 +23,7 @@ static void global(void *data, struct wl_registry *registry, uint32_t name, cons
         fake_input = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4);
 }
 
-static void global_remove(void *data, struct wl_registry *registry, uint32_t name)
+static void global_remove(void* data, struct wl_registry* registry, uint32_t name)
 {
     (void)data;
     (void)registry;
@@ -33,7 +33,7 @@ static void global_remove(void *data, struct wl_registry *registry, uint32_t nam
 static const struct wl_registry_listener registry_listener = { global, global_remove };
 
 /* The evdev code of a key by its name, or of one character; 0 for none. */
-static int code_of(const char *name)
+static int code_of(const char* name)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
     static const int letter_codes[] = { KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H,
@@ -42,14 +42,14 @@ static int code_of(const char *name)
     static const int digit_codes[]
         = { KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9 };
     static const struct {
-        const char *name;
+        const char* name;
         int code;
-    } named[] = { { "Tab", KEY_TAB }, { "space", KEY_SPACE }, { " ", KEY_SPACE },
-        { "End", KEY_END }, { "Home", KEY_HOME }, { "BackSpace", KEY_BACKSPACE },
-        { "Return", KEY_ENTER } };
+    } named[]
+        = { { "Tab", KEY_TAB }, { "space", KEY_SPACE }, { " ", KEY_SPACE }, { "End", KEY_END },
+              { "Home", KEY_HOME }, { "BackSpace", KEY_BACKSPACE }, { "Return", KEY_ENTER } };
     size_t i;
     if (strlen(name) == 1) {
-        const char *letter = strchr(letters, name[0]);
+        const char* letter = strchr(letters, name[0]);
         if (letter)
             return letter_codes[letter - letters];
         if (name[0] >= '0' && name[0] <= '9')
@@ -68,7 +68,7 @@ static void key(int code, int pressed)
 }
 
 /* NAME with its modifiers: shift+Tab, ctrl+a. */
-static int press(const char *name)
+static int press(const char* name)
 {
     int modifiers[4];
     int count = 0, code;
@@ -97,14 +97,14 @@ static int press(const char *name)
     return 1;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    struct wl_display *display = wl_display_connect(NULL);
+    struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
         fprintf(stderr, "kwin_fake_input: no Wayland display\n");
         return 1;
     }
-    struct wl_registry *registry = wl_display_get_registry(display);
+    struct wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
     if (!fake_input) {
@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     }
     org_kde_kwin_fake_input_authenticate(fake_input, "Tavendro's tests", "to type and click");
     for (int i = 1; i < argc; i++) {
-        const char *action = argv[i];
+        const char* action = argv[i];
         int x, y;
         if (strncmp(action, "key:", 4) == 0) {
             if (!press(action + 4)) {
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
                 return 2;
             }
         } else if (strncmp(action, "type:", 5) == 0) {
-            for (const char *c = action + 5; *c; c++) {
+            for (const char* c = action + 5; *c; c++) {
                 const char one[2] = { *c, 0 };
                 if (!press(one)) {
                     fprintf(stderr, "kwin_fake_input: cannot type '%c'\n", *c);

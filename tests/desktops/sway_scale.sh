@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The window on a wlroots desktop (sway, headless) at fractional scales, as a user with a scaled
+# screen sees it:
+#   sway_scale.sh PROGRAM PRINT_LAYOUT QT_VERSION
+# Each row starts sway at a scale, or changes the scale while the window shows, and checks that the
+# window keeps its client area in logical pixels and draws at the screen's scale, not at 1x
+# stretched (blurry): a buffer of the fractional size under wp_fractional_scale_v1 (Qt 6.5 and
+# later, on a compositor that offers it), of the next whole scale otherwise, which sway shrinks.
+# Exits 77 (skipped) without sway.
+set -euo pipefail
+program=$1 print_layout=$2 qt_version=$3
+here=$(cd "$(dirname "$0")" && pwd)
+command -v sway >/dev/null && command -v swaymsg >/dev/null ||
+    { echo "SKIP: no sway here: no wlroots desktop to run"; exit 77; }
+read -r width height < <("$print_layout" size | tr x ' ')
+
+rows=(
+    # start | then | what
+    "1.25 | -   | a screen at 1.25"
+    "1.5  | -   | a screen at 1.5"
+    "1    | 1.5 | the screen's scale changed to 1.5 while the window shows"
+)
+trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
+failures=0
+for row in "${rows[@]}"; do
+    IFS='|' read -r start then what <<<"$row"
+    start=$(trim "$start") then=$(trim "$then") what=$(trim "$what")
+    # Each row in a sway of its own, ended with it.
+    set +e
+    (
+        SWAY_OUTPUT="scale $start"
+        source "$here/../../scripts/harness/sway.sh"
+        log=$SWAY_DIR/tavendro.log
+        QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" >"$log" 2>&1 &
+        TAVENDRO_PID=$!
+        for _ in $(seq 100); do
+            grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer' "$log" 2>/dev/null && break
+            sleep 0.1
+        done
+        scale=$start
+        if [[ $then != - ]]; then
+            sleep 0.5
+            swaymsg output HEADLESS-1 scale "$then" >/dev/null
+            scale=$then
+        fi
+        sleep 1
+        # The buffer last attached, and the scale it was drawn at.
+        buffer=$(grep -o 'create_buffer(new id wl_buffer[@#][0-9]*, 0, [0-9]*, [0-9]*' "$log" |
+            tail -n1 | grep -o '[0-9]*, [0-9]*$' | tr -d ' ' | tr , x)
+        fractional=no
+        grep -q 'wp_fractional_scale_v1[@#][0-9]*\.preferred_scale' "$log" && fractional=yes
+        if [[ $fractional == yes ]]; then
+            expected=$(awk -v w="$width" -v h="$height" -v s="$scale" \
+                'BEGIN { printf "%dx%d", int(w * s + 0.5), int(h * s + 0.5) }')
+        else
+            expected=$(awk -v w="$width" -v h="$height" -v s="$scale" \
+                'BEGIN { n = int(s); if (n < s) n++; printf "%dx%d", w * n, h * n }')
+        fi
+        read -r logical output < <(swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node, output=None):
+    if node.get("type") == "output": output = node["rect"]
+    if node.get("pid") is not None: yield node, output
+    for child in node.get("nodes", []) + node.get("floating_nodes", []): yield from walk(child, output)
+node, output = next(walk(json.load(sys.stdin)))
+g, r = node["geometry"], node["rect"]
+print("%dx%d" % (g["width"], g["height"]), "%d,%d,%d,%d/%dx%d" % (r["x"], r["y"], r["width"], r["height"], output["width"], output["height"]))')
+        echo "$what: drawn at $buffer (fractional scale protocol: $fractional), client area $logical, window and screen $output"
+        ok=yes
+        [[ $logical == "${width}x$height" ]] || { echo "FAIL: the client area is $logical at $scale"; ok=; }
+        IFS=',/x' read -r x y w h sw sh <<<"$output"
+        if ! ((x >= 0 && y >= 0 && x + w <= sw && y + h <= sh)); then
+            # A Wayland client cannot place its window: where it stays when the screen shrinks
+            # under it is the compositor's choice.
+            if [[ $then != - ]]; then
+                echo "NOTE: sway leaves the window where it was placed before the change, $((x + w - sw > y + h - sh ? x + w - sw : y + h - sh)) px off the smaller screen"
+            else
+                echo "FAIL: the window is not inside the screen"
+                ok=
+            fi
+        fi
+        if [[ $buffer != "$expected" ]]; then
+            if [[ $then != - ]] && [[ $(printf '%s\n' "$qt_version" 6.5 | sort -V | head -n1) != 6.5 ]]; then
+                echo "SKIP: Qt $qt_version draws on at ${buffer} after the change, not $expected: it takes a" \
+                    "screen's new scale only when a window enters a screen (a stock Qt window does the same);" \
+                    "Qt 6.5 and later redraw at once (a limit of Qt 6.4)"
+            else
+                echo "FAIL: drawn at $buffer at $scale, not $expected"
+                ok=
+            fi
+        fi
+        [[ -n $ok ]]
+    )
+    status=$?
+    set -e
+    ((status == 0)) || failures=$((failures + 1))
+done
+((failures == 0)) || exit 1
+echo "the client area holds at every scale, drawn at the screen's scale where this Qt can"
