@@ -54,7 +54,7 @@ remove_at_exit "$data"
 source "$harness/atspi.sh"
 echo "desktop: $desktop, $(case $desktop in
     sway) sway --version ;;
-    kwin) kwin_wayland --version 2>/dev/null ;;
+    kwin) "$KWIN_DIR/bin/kwin_wayland" --version 2>/dev/null ;;
     mutter) mutter --version | head -n1 ;;
     esac), on Wayland"
 
@@ -216,28 +216,6 @@ send() {
         ;;
     esac
 }
-focused=${stops[0]}
-press() { # ACTION... then the control that must have the focus
-    send "${@:1:$#-1}"
-    atspi focused --wait "${!#}" >/dev/null || { fail "after $*"; return 1; }
-    focused=${!#}
-}
-walk=("${stops[0]}")
-for ((i = 1; i <= ${#stops[@]}; i++)); do
-    press key:Tab "${stops[i % ${#stops[@]}]}" || break
-    walk+=("$focused")
-done
-echo "Tab walks: ${walk[*]}"
-tab_to() {
-    local _
-    for _ in "${stops[@]}"; do
-        [[ $focused != "$1" ]] || return 0
-        local i next
-        for i in "${!stops[@]}"; do [[ ${stops[i]} != "$focused" ]] || next=${stops[(i + 1) % ${#stops[@]}]}; done
-        press key:Tab "$next" || return 1
-    done
-}
-
 # screenshot FILE: the screen, where the compositor takes one; fails where it takes none.
 screenshot() {
     case $desktop in
@@ -246,48 +224,8 @@ screenshot() {
     *) return 1 ;;
     esac
 }
-# red_pixels FILE: how many pixels of the screen are pure red.
-red_pixels() {
-    convert "$1" -fill black +opaque 'rgb(255,0,0)' -fill white -opaque 'rgb(255,0,0)' \
-        -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-shot=$HARNESS_DIR/shot.ppm
-if screenshot "$shot"; then
-    before=$(red_pixels "$shot")
-else
-    before=
-fi
-
-tab_to "text: Red" || exit 1
-send key:End type:a2b55
-atspi text Red --wait 0255 >/dev/null || fail "the red box took letters, or lost digits"
-send type:xyz
-atspi text Red --wait 0255 >/dev/null || fail "the red box took letters"
-tab_to "${stops[0]}" || exit 1
-send key:space
-sleep 0.5
-# The panel, about a third of the client area, turns red (255 in the box, 0 in the others).
-if [[ -n $before ]] && screenshot "$shot"; then
-    after=$(red_pixels "$shot")
-    cp "$shot" "$HARNESS_DIR/painted.ppm"
-    ((before < 1000 && after > width * height / 4)) ||
-        fail "the button did not paint the panel red: $before red pixels before, $after after"
-    echo "the button painted the panel: $before red pixels on the screen before, $after after"
-else
-    echo "the panel's colour is not seen: $desktop takes no screenshot here"
-fi
-tab_to "text: Message" || exit 1
-send key:End type:" on $desktop"
-message="Type your message here on $desktop"
-atspi text Message --wait "$message" >/dev/null || fail "the message box does not hold what was typed"
-for _ in $(seq 50); do
-    atspi extents "$message" --role label >/dev/null 2>&1 && break
-    sleep 0.1
-done
-atspi extents "$message" --role label >/dev/null 2>&1 ||
-    fail "the banner does not show the message typed"
-echo "typed into the message box, the banner reads: $message"
-
+source "$here/interact.sh"
+check_input
 cat "$HARNESS_DIR/input.log" 2>/dev/null || true
 if ((failures > 0)); then
     tail -n 20 "$log"
