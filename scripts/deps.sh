@@ -29,7 +29,8 @@ test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
 # desktop's compositor, sway, with its screenshots (grim) and virtual keyboard (wtype); KDE
 # Plasma's, KWin, with the frame it draws (Breeze), on Wayland and on X11, and the description of
 # its fake input, which the tests' own client sends; GNOME's, mutter; Xwayland beside them.
-desktops=(sway grim wtype kwin-wayland plasma-wayland-protocols mutter xwayland)
+# What they say of their windows and the input sent them go over D-Bus, from Python's dbus.
+desktops=(sway grim wtype kwin-wayland plasma-wayland-protocols mutter xwayland python3-dbus)
 test+=("${desktops[@]}")
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
 bench=("${test[@]}" tk libgtk-3-dev)

@@ -17,7 +17,8 @@ KWIN = "org.kde.KWin"
 MARK = "tavendro-window:"
 
 SCRIPT = """
-const windows = workspace.clientList();
+// KWin 6 lists its windows by windowList(), KWin 5 by clientList().
+const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (let i = 0; i < windows.length; i++) {
     const w = windows[i];
     if (!w.normalWindow) continue;

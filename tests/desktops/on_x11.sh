@@ -55,8 +55,13 @@ kwin)
     remove_at_exit "$data"
     HARNESS_DIR=$KWIN_DIR
     KWIN_LOG=$KWIN_DIR/kwin.log
+    # KWin makes the X display's socket itself, and its lock names KWin's process.
+    DISPLAY=
     for _ in $(seq 100); do
-        DISPLAY=$(pgrep -a -P "$KWIN_PID" Xwayland | grep -o ' :[0-9]*' | head -n1 | tr -d ' ') || true
+        for lock in /tmp/.X*-lock; do
+            [[ $(tr -d ' \n' <"$lock" 2>/dev/null) == "$KWIN_PID" ]] || continue
+            DISPLAY=:$(basename "$lock" | tr -dc 0-9)
+        done
         [[ -z $DISPLAY ]] || break
         sleep 0.1
     done
@@ -82,7 +87,6 @@ for _ in $(seq 100); do
 done
 unset WAYLAND_DISPLAY
 source "$harness/atspi.sh"
-source "$harness/window.sh"
 echo "desktop: $desktop, $version, on X11 (display $DISPLAY)"
 
 failures=0
@@ -97,8 +101,18 @@ start_atspi
 log=$HARNESS_DIR/tavendro.log
 QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
 TAVENDRO_PID=$!
-wait_for_window "$log"
-window=$TAVENDRO_WINDOW
+# The program's own window by its title: a window manager's frame may carry the title too (mutter
+# 48 draws its frames in a client of its own).
+window=
+for _ in $(seq 100); do
+    for found in $(xdotool search --onlyvisible --name '^Tavendro, version 1\.0$' 2>/dev/null); do
+        [[ $(xprop -id "$found" _NET_WM_PID | grep -o '[0-9]*$') == "$TAVENDRO_PID" ]] &&
+            window=$found && break
+    done
+    [[ -z $window ]] || break
+    sleep 0.1
+done
+[[ -n $window ]] || { echo "FAIL: the window \"Tavendro, version 1.0\" did not appear"; cat "$log"; exit 1; }
 # Framed: the window manager has put its frame around it.
 for _ in $(seq 100); do
     xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '=' && break
