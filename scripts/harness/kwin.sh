@@ -20,6 +20,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR" "$KWIN_DIR/bin"
 cp "$(command -v kwin_wayland)" "$KWIN_DIR/bin/kwin_wayland"
 export WAYLAND_DISPLAY=tavendro-test
 kwin_options=()
+# KWIN_SCALE, when set before sourcing, is the screen's scale (1.5, say).
+[[ -z ${KWIN_SCALE:-} ]] || kwin_options+=(--scale "$KWIN_SCALE")
 if [[ ${KWIN_SESSION:-} == yes ]]; then
     source "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
     start_session_bus "$KWIN_DIR"

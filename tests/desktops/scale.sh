@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The window on a wlroots desktop (sway, headless) at fractional scales, as a user with a scaled
-# screen sees it:
-#   sway_scale.sh PROGRAM PRINT_LAYOUT QT_VERSION
-# Each row starts sway at a scale, or changes the scale while the window shows, and checks that the
+# The window at fractional scales on a wlroots desktop (sway) and on KDE Plasma (KWin), headless,
+# as a user with a scaled screen sees it:
+#   scale.sh sway|kwin PROGRAM PRINT_LAYOUT QT_VERSION
+# Each row starts the compositor at a scale, or changes the scale while the window shows (sway,
+# through its IPC), and checks that the
 # window keeps its client area in logical pixels and draws at the screen's scale, not at 1x
 # stretched (blurry): a buffer of the fractional size under wp_fractional_scale_v1 (Qt 6.5 and
 # later, on a compositor that offers it), of the next whole scale otherwise, which sway shrinks.
-# Exits 77 (skipped) without sway.
+# Exits 77 (skipped) without the desktop.
 set -euo pipefail
-program=$1 print_layout=$2 qt_version=$3
+desktop=$1 program=$2 print_layout=$3 qt_version=$4
 here=$(cd "$(dirname "$0")" && pwd)
-command -v sway >/dev/null && command -v swaymsg >/dev/null ||
-    { echo "SKIP: no sway here: no wlroots desktop to run"; exit 77; }
 read -r width height < <("$print_layout" size | tr x ' ')
 
 rows=(
     # start | then | what
     "1.25 | -   | a screen at 1.25"
     "1.5  | -   | a screen at 1.5"
-    "1    | 1.5 | the screen's scale changed to 1.5 while the window shows"
 )
+case $desktop in
+sway)
+    command -v sway >/dev/null && command -v swaymsg >/dev/null ||
+        { echo "SKIP: no sway here: no wlroots desktop to run"; exit 77; }
+    rows+=("1    | 1.5 | the screen's scale changed to 1.5 while the window shows")
+    ;;
+kwin)
+    command -v kwin_wayland >/dev/null || { echo "SKIP: no kwin_wayland here: no KDE Plasma to run"; exit 77; }
+    ;;
+*)
+    echo "usage: $0 sway|kwin PROGRAM PRINT_LAYOUT QT_VERSION" >&2
+    exit 2
+    ;;
+esac
 trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
 failures=0
 for row in "${rows[@]}"; do
@@ -29,9 +41,16 @@ for row in "${rows[@]}"; do
     # Each row in a sway of its own, ended with it.
     set +e
     (
-        SWAY_OUTPUT="scale $start"
-        source "$here/../../scripts/harness/sway.sh"
-        log=$SWAY_DIR/tavendro.log
+        if [[ $desktop == sway ]]; then
+            SWAY_OUTPUT="scale $start"
+            source "$here/../../scripts/harness/sway.sh"
+            dir=$SWAY_DIR
+        else
+            KWIN_SCALE=$start KWIN_SESSION=yes
+            source "$here/../../scripts/harness/kwin.sh"
+            dir=$KWIN_DIR
+        fi
+        log=$dir/tavendro.log
         QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" >"$log" 2>&1 &
         TAVENDRO_PID=$!
         for _ in $(seq 100); do
@@ -57,7 +76,9 @@ for row in "${rows[@]}"; do
             expected=$(awk -v w="$width" -v h="$height" -v s="$scale" \
                 'BEGIN { n = int(s); if (n < s) n++; printf "%dx%d", w * n, h * n }')
         fi
-        read -r logical output < <(swaymsg -t get_tree | /usr/bin/python3 -c '
+        # The client area in the screen's logical pixels, and the window's place on the screen.
+        if [[ $desktop == sway ]]; then
+            read -r logical output < <(swaymsg -t get_tree | /usr/bin/python3 -c '
 import json, sys
 def walk(node, output=None):
     if node.get("type") == "output": output = node["rect"]
@@ -66,6 +87,15 @@ def walk(node, output=None):
 node, output = next(walk(json.load(sys.stdin)))
 g, r = node["geometry"], node["rect"]
 print("%dx%d" % (g["width"], g["height"]), "%d,%d,%d,%d/%dx%d" % (r["x"], r["y"], r["width"], r["height"], output["width"], output["height"]))')
+        else
+            logical=$(grep -o 'set_window_geometry([0-9]*, [0-9]*, [0-9]*, [0-9]*' "$log" | tail -n1 |
+                grep -o '[0-9]*, [0-9]*$' | tr -d ' ' | tr , x)
+            output=$(/usr/bin/python3 "$here/kwin.py" windows "$dir/kwin.log" | head -n1 |
+                /usr/bin/python3 -c '
+import json, sys
+w = json.loads(sys.stdin.read() or "{}")
+print("%d,%d,%d,%d/%dx%d" % (*w["frame"], *w["screen"]))')
+        fi
         echo "$what: drawn at $buffer (fractional scale protocol: $fractional), client area $logical, window and screen $output"
         ok=yes
         [[ $logical == "${width}x$height" ]] || { echo "FAIL: the client area is $logical at $scale"; ok=; }
