@@ -48,7 +48,7 @@ cp "$here/../../packaging/$app_id.svg" "$data/icons/hicolor/scalable/apps/"
 case $desktop in
 sway) source "$harness/sway.sh" && HARNESS_DIR=$SWAY_DIR ;;
 kwin) KWIN_SESSION=yes && source "$harness/kwin.sh" && HARNESS_DIR=$KWIN_DIR ;;
-mutter) source "$harness/mutter.sh" && HARNESS_DIR=$MUTTER_DIR ;;
+mutter) MUTTER_X11=no && source "$harness/mutter.sh" && HARNESS_DIR=$MUTTER_DIR ;;
 esac
 remove_at_exit "$data"
 source "$harness/atspi.sh"
