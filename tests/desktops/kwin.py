@@ -2,7 +2,9 @@
 """What KDE Plasma's compositor tells of its windows, over its own D-Bus interfaces:
   kwin.py windows LOG        each window as KWin's scripting sees it, one JSON object a line,
                              printed by a script KWin runs (its output goes to KWin's LOG)
-  kwin.py runner QUERY       the windows KRunner would offer for QUERY: caption and icon name
+  kwin.py icon CAPTION       the icon name KWin's window runner gives the window of that
+                             caption; "-" where KWin has no window runner (KWin 6 left it to
+                             Plasma)
   kwin.py screenshot FILE    the whole screen, as KWin's screenshot interface captures it (PPM)
 """
 import json
@@ -56,11 +58,17 @@ def windows(log):
         print(line)
 
 
-def runner(query):
+def icon(caption):
     bus = dbus.SessionBus()
-    matches = dbus.Interface(bus.get_object(KWIN, "/WindowsRunner"), "org.kde.krunner1").Match(query)
-    for match in matches:
-        print(json.dumps({"text": str(match[1]), "icon": str(match[2])}))
+    try:
+        matches = dbus.Interface(bus.get_object(KWIN, "/WindowsRunner", introspect=False),
+                                 "org.kde.krunner1").Match(caption)
+    except dbus.exceptions.DBusException as error:
+        if error.get_dbus_name() == "org.freedesktop.DBus.Error.UnknownObject":
+            print("-")
+            return
+        raise
+    print(*[str(match[2]) for match in matches if str(match[1]) == caption])
 
 
 def screenshot(path):
@@ -88,7 +96,7 @@ def screenshot(path):
 
 def main():
     command, argument = sys.argv[1], sys.argv[2]
-    {"windows": windows, "runner": runner, "screenshot": screenshot}[command](argument)
+    {"windows": windows, "icon": icon, "screenshot": screenshot}[command](argument)
 
 
 if __name__ == "__main__":

@@ -156,10 +156,10 @@ print(w["resourceClass"], w["desktopFileName"], w["resizeable"], "none" if w["no
     [[ $border == drawn ]] || fail "KWin draws no frame"
     ((w >= width && h > height)) || fail "KWin's frame ${w}x$h does not hold the client area"
     inside "$x" "$y" "$w" "$h" "$sw" "$sh" || fail "the window $x,$y ${w}x$h is not inside the screen"
-    icon=$(/usr/bin/python3 "$here/kwin.py" runner "Tavendro" | /usr/bin/python3 -c '
-import json, sys
-print(*[json.loads(line)["icon"] for line in sys.stdin if json.loads(line)["text"] == "Tavendro, version 1.0"])')
-    [[ $icon == "$app_id" ]] || fail "KWin shows the icon '$icon', not the launcher's $app_id"
+    # KWin takes the icon from the launcher it matched; its window runner, where it has one, says so.
+    icon=$(/usr/bin/python3 "$here/kwin.py" icon "Tavendro, version 1.0")
+    [[ $icon == "$app_id" || $icon == - ]] || fail "KWin shows the icon '$icon', not the launcher's $app_id"
+    [[ $icon != - ]] || icon="(no window runner in this KWin to name it)"
     echo "KWin: $resource, launcher $desktop_file, icon $icon, not resizable, frame ${w}x$h at $x,$y"
     ;;
 mutter)

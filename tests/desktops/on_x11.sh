@@ -59,7 +59,7 @@ kwin)
     DISPLAY=
     for _ in $(seq 100); do
         for lock in /tmp/.X*-lock; do
-            [[ $(tr -d ' \n' <"$lock" 2>/dev/null) == "$KWIN_PID" ]] || continue
+            [[ $(tr -dc 0-9 <"$lock" 2>/dev/null) == "$KWIN_PID" ]] || continue
             DISPLAY=:$(basename "$lock" | tr -dc 0-9)
         done
         [[ -z $DISPLAY ]] || break
@@ -159,10 +159,10 @@ import json, sys
 w = json.loads(sys.argv[1]); print(w["desktopFileName"] or "-", w["resizeable"])' "${found:-{\}}" 2>/dev/null) || true
     [[ $file == "$app_id" ]] || fail "KWin matches the window to the launcher '${file:-}'"
     [[ $resizeable == False ]] || fail "KWin lets the window be resized"
-    icon=$(/usr/bin/python3 "$here/kwin.py" runner Tavendro | /usr/bin/python3 -c '
-import json, sys
-print(*[json.loads(line)["icon"] for line in sys.stdin if json.loads(line)["text"] == "Tavendro, version 1.0"])')
-    [[ $icon == "$app_id" ]] || fail "KWin shows the icon '$icon', not the launcher's $app_id"
+    # KWin takes the icon from the launcher it matched; its window runner, where it has one, says so.
+    icon=$(/usr/bin/python3 "$here/kwin.py" icon "Tavendro, version 1.0")
+    [[ $icon == "$app_id" || $icon == - ]] || fail "KWin shows the icon '$icon', not the launcher's $app_id"
+    [[ $icon != - ]] || icon="(no window runner in this KWin to name it)"
     echo "KWin: launcher $file, icon $icon, not resizable"
 fi
 
