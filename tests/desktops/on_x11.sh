@@ -87,7 +87,11 @@ for _ in $(seq 100); do
 done
 unset WAYLAND_DISPLAY
 source "$harness/atspi.sh"
-echo "desktop: $desktop, $version, on X11 (display $DISPLAY)"
+if [[ $desktop == kwin_x11 ]]; then
+    echo "desktop: $desktop, $version, on X11 (Xvfb)"
+else
+    echo "desktop: $desktop, $version, on X11 through Xwayland"
+fi
 
 failures=0
 fail() {
