@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program on X11 under the window manager of a desktop people run, as its user meets it:
-#   on_x11.sh kwin_x11|kwin|mutter PROGRAM PRINT_LAYOUT
+#   on_x11.sh kwin_x11|kwin|mutter PROGRAM PRINT_LAYOUT KWIN_FAKE_INPUT
 # kwin_x11 is KDE Plasma's X11 window manager on Xvfb; kwin and mutter serve X11 through Xwayland
 # beside their Wayland session (an X11 program on a Wayland desktop). Identity: the title, the
 # class of its launcher (StartupWMClass), one window, a fixed size (the window manager's own
@@ -10,7 +10,7 @@
 # checks of interact.sh; screenshots from KWin's screenshot interface, or from the X server.
 # Exits 77 (skipped) when the release lacks the desktop, saying so.
 set -euo pipefail
-desktop=$1 program=$2 print_layout=$3
+desktop=$1 program=$2 print_layout=$3 fake_input=${4:-none}
 here=$(cd "$(dirname "$0")" && pwd)
 harness=$here/../../scripts/harness
 app_id=io.github.tavendro.Tavendro
@@ -22,7 +22,10 @@ skip() {
 }
 case $desktop in
 kwin_x11) command -v kwin_x11 >/dev/null || skip "no kwin_x11 here: no KDE Plasma on X11 to run" ;;
-kwin) command -v kwin_wayland >/dev/null || skip "no kwin_wayland here: no KDE Plasma to run" ;;
+kwin)
+    command -v kwin_wayland >/dev/null || skip "no kwin_wayland here: no KDE Plasma to run"
+    [[ -x $fake_input ]] || skip "no client for KWin's fake input was built (plasma-wayland-protocols missing)"
+    ;;
 mutter) command -v mutter >/dev/null || skip "no mutter here: no GNOME to run" ;;
 *)
     echo "usage: $0 kwin_x11|kwin|mutter PROGRAM PRINT_LAYOUT" >&2
@@ -85,6 +88,7 @@ for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
 done
+KWIN_WAYLAND=${WAYLAND_DISPLAY:-}
 unset WAYLAND_DISPLAY
 source "$harness/atspi.sh"
 if [[ $desktop == kwin_x11 ]]; then
@@ -173,6 +177,10 @@ fi
 # --- input through XTEST ---------------------------------------------------------------------
 send() {
     local action
+    if [[ $desktop == kwin ]]; then
+        WAYLAND_DISPLAY=$KWIN_WAYLAND "$fake_input" "$@"
+        return
+    fi
     for action in "$@"; do
         case $action in
         key:*) xdotool key --delay 10 "${action#key:}" ;;

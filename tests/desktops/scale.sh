@@ -34,7 +34,7 @@ kwin)
     ;;
 esac
 trim() { sed 's/^ *//; s/ *$//' <<<"$1"; }
-failures=0
+failures=0 skipped=0
 for row in "${rows[@]}"; do
     IFS='|' read -r start then what <<<"$row"
     start=$(trim "$start") then=$(trim "$then") what=$(trim "$what")
@@ -69,6 +69,21 @@ for row in "${rows[@]}"; do
             tail -n1 | grep -o '[0-9]*, [0-9]*$' | tr -d ' ' | tr , x)
         fractional=no
         grep -q 'wp_fractional_scale_v1[@#][0-9]*\.preferred_scale' "$log" && fractional=yes
+        # The scale the compositor asks the window for: in 120ths under the fractional scale
+        # protocol, whole otherwise. A compositor that does not ask for the row's scale was not
+        # given a scaled screen: the row cannot be tried on it.
+        if [[ $fractional == yes ]]; then
+            asked=$(grep -o 'preferred_scale([0-9]*)' "$log" | tail -n1 | tr -dc 0-9)
+            asked=$(awk -v a="$asked" 'BEGIN { printf "%g", a / 120 }')
+        else
+            asked=$(grep -o 'wl_output[@#][0-9]*\.scale([0-9]*)' "$log" | tail -n1 | grep -o '([0-9]*' | tr -d '(')
+        fi
+        whole=$(awk -v s="$scale" 'BEGIN { n = int(s); if (n < s) n++; print n }')
+        if [[ $asked != "$scale" && $asked != "$whole" ]]; then
+            echo "SKIP: $what: $desktop asks for the scale ${asked:-none}, not $scale: its headless screen" \
+                "was not scaled (KWin 6's --scale makes a larger screen at scale 1)"
+            exit 77
+        fi
         if [[ $fractional == yes ]]; then
             expected=$(awk -v w="$width" -v h="$height" -v s="$scale" \
                 'BEGIN { printf "%dx%d", int(w * s + 0.5), int(h * s + 0.5) }')
@@ -124,7 +139,12 @@ print("%d,%d,%d,%d/%dx%d" % (*w["frame"], *w["screen"]))')
     )
     status=$?
     set -e
-    ((status == 0)) || failures=$((failures + 1))
+    if ((status == 77)); then
+        skipped=$((skipped + 1))
+    elif ((status != 0)); then
+        failures=$((failures + 1))
+    fi
 done
 ((failures == 0)) || exit 1
+((skipped < ${#rows[@]})) || exit 77
 echo "the client area holds at every scale, drawn at the screen's scale where this Qt can"
