@@ -201,6 +201,10 @@ check_input
 
 if ((failures > 0)); then
     tail -n 20 "$log"
+    if [[ -n ${KWIN_LOG:-} ]]; then
+        echo "--- KWin's log"
+        grep -v '^\[' "$KWIN_LOG" | tail -n 30
+    fi
     exit 1
 fi
 echo "all well on $desktop, X11"
