@@ -228,6 +228,12 @@ source "$here/interact.sh"
 check_input
 cat "$HARNESS_DIR/input.log" 2>/dev/null || true
 if ((failures > 0)); then
+    if ! kill -0 "$TAVENDRO_PID" 2>/dev/null; then
+        status=0
+        wait "$TAVENDRO_PID" || status=$?
+        echo "FAIL: the program ended during the test, with status $status"
+        TAVENDRO_PID=
+    fi
     tail -n 20 "$log"
     exit 1
 fi

@@ -200,6 +200,12 @@ source "$here/interact.sh"
 check_input
 
 if ((failures > 0)); then
+    if ! kill -0 "$TAVENDRO_PID" 2>/dev/null; then
+        status=0
+        wait "$TAVENDRO_PID" || status=$?
+        echo "FAIL: the program ended during the test, with status $status"
+        TAVENDRO_PID=
+    fi
     tail -n 20 "$log"
     if [[ -n ${KWIN_LOG:-} ]]; then
         echo "--- KWin's log"
