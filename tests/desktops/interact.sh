@@ -11,7 +11,11 @@ check_input() {
     focused=${stops[0]}
     press() { # ACTION... then the control that must have the focus
         send "${@:1:$#-1}"
-        atspi focused --wait "${!#}" >/dev/null || { fail "after $*"; return 1; }
+        atspi focused --wait "${!#}" >/dev/null || {
+            fail "after $*"
+            kill -0 "$TAVENDRO_PID" 2>/dev/null || fail "the program ended during the test"
+            return 1
+        }
         focused=${!#}
     }
     walk=("${stops[0]}")
