@@ -124,7 +124,7 @@ for step in "$@"; do
         echo "build-essential and the Build-Depends installed in ${SECONDS}s:" \
             "$(grep -c '^Setting up ' ~/build-dep.log) packages"
         DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc >~/package.log 2>&1 ||
-            { tail -n 150 ~/package.log; echo "FAIL: dpkg-buildpackage"; exit 1; }
+            { tail -n 1000 ~/package.log; echo "FAIL: dpkg-buildpackage"; exit 1; }
         grep -E '^ *([0-9]+% tests passed|Total Test time)' ~/package.log
         echo "built in ${SECONDS}s"
         package_files

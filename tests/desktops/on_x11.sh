@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program on X11 under the window manager of a desktop people run, as its user meets it:
-#   on_x11.sh kwin_x11|kwin|mutter PROGRAM PRINT_LAYOUT KWIN_FAKE_INPUT
+#   on_x11.sh kwin_x11|kwin|mutter PROGRAM PRINT_LAYOUT KWIN_FAKE_INPUT QT_VERSION
 # kwin_x11 is KDE Plasma's X11 window manager on Xvfb; kwin and mutter serve X11 through Xwayland
 # beside their Wayland session (an X11 program on a Wayland desktop). Identity: the title, the
 # class of its launcher (StartupWMClass), one window, a fixed size (the window manager's own
@@ -10,7 +10,7 @@
 # checks of interact.sh; screenshots from KWin's screenshot interface, or from the X server.
 # Exits 77 (skipped) when the release lacks the desktop, saying so.
 set -euo pipefail
-desktop=$1 program=$2 print_layout=$3 fake_input=${4:-none}
+desktop=$1 program=$2 print_layout=$3 fake_input=${4:-none} qt_version=${5:-0}
 here=$(cd "$(dirname "$0")" && pwd)
 harness=$here/../../scripts/harness
 app_id=io.github.tavendro.Tavendro
@@ -172,6 +172,15 @@ w = json.loads(sys.argv[1]); print(w["desktopFileName"] or "-", w["resizeable"])
     [[ $icon == "$app_id" || $icon == - ]] || fail "KWin shows the icon '$icon', not the launcher's $app_id"
     [[ $icon != - ]] || icon="(no window runner in this KWin to name it)"
     echo "KWin: launcher $file, icon $icon, not resizable"
+fi
+
+# Qt 6.8's and 6.11's X11 plugin crashes as KWin 6's fake input adds its device to Xwayland
+# (QXcbConnection::xi2HandleDeviceChangedEvent reads the seat of a device it has not made; XTEST
+# input ends the same way): none of the program's code is on that path, and a Plasma user on
+# Wayland runs the program natively. The checks above hold; those of the input cannot run.
+if [[ $desktop == kwin ]] && printf '%s\n' 6.8 "$qt_version" | sort -CV; then
+    ((failures == 0)) || { tail -n 20 "$log"; exit 1; }
+    skip "input through KWin's Xwayland: Qt $qt_version's X11 plugin crashes as a new input device appears (identity and size checked)"
 fi
 
 # --- input through XTEST ---------------------------------------------------------------------
