@@ -98,7 +98,7 @@ watch() {
     (
         if [[ $1 == mutter ]]; then
             [[ $2 == large ]] && export MUTTER_MONITOR=2048x1536
-            source "$here/mutter.sh"
+            MUTTER_X11=no source "$here/../scripts/harness/mutter.sh"
         else
             source "$here/../scripts/harness/kwin.sh"
             source "$here/../scripts/harness/sessionbus.sh"

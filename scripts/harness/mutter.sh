@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the tests that need GNOME's compositor: starts mutter headless on a virtual monitor of
-# 1024x768, on a private socket in a private runtime directory and on a private session bus (mutter
+# 1024x768 (MUTTER_MONITOR, when set, gives another size), on a private socket in a private runtime directory and on a private session bus (mutter
 # will not start without one; its remote-desktop interface is reached there), and stops both on
 # exit. mutter serves X11 through Xwayland beside it, on a display number of its own choosing,
 # unless MUTTER_X11=no is set before sourcing.
@@ -23,7 +23,7 @@ mutter_options=()
 [[ ${MUTTER_X11:-} != no ]] || mutter_options+=(--no-x11)
 # Its settings in memory, never in the user's own.
 HOME=$MUTTER_DIR GSETTINGS_BACKEND=memory mutter --headless --wayland \
-    --virtual-monitor 1024x768 --wayland-display="$WAYLAND_DISPLAY" "${mutter_options[@]}" \
+    --virtual-monitor "${MUTTER_MONITOR:-1024x768}" --wayland-display="$WAYLAND_DISPLAY" "${mutter_options[@]}" \
     >"$MUTTER_DIR/mutter.log" 2>&1 &
 MUTTER_PID=$!
 wait_for_socket "$MUTTER_PID" "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" mutter "$MUTTER_DIR/mutter.log"
