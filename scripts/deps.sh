@@ -21,6 +21,8 @@ test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston
     valgrind iproute2 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
+# Qt tailors where a caret may stop in Thai text with libthai, when it finds it.
+test+=(libthai0)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
