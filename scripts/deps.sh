@@ -20,6 +20,9 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
+# The Orca screen reader and the speech service it speaks through (tests/a11y/orca_speech.sh);
+# speech goes to a file through libao's null output, which the audio plugins bring.
+test+=(orca speech-dispatcher speech-dispatcher-audio-plugins)
 # The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
 # data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
 test+=(sway kwin-wayland)

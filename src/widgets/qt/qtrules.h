@@ -39,6 +39,7 @@ enum class Rule {
     LineEditPainting,
     LineEditPointer,
     LineEditInputMethod,
+    LineEditAccessibilityEvents,
     WordSteps,
     LoneSurrogateEncoding,
     // The start: what Qt's start looks at, before and as it runs (window/).
