@@ -75,8 +75,7 @@ stop_tavendro
 
 if [[ -n $(orca_missing) ]]; then
     echo "skipped: the row with Orca ($(orca_missing) is not installed)" >&2
-else
-    start_orca "$XVFB_DIR/orca"
+elif start_orca "$XVFB_DIR/orca" >&2; then
     start_program
     measure "Orca" "$keys" 0.3
 fi

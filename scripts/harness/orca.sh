@@ -4,7 +4,9 @@
 # Orca has said that it is on; the program is started after it, as on a desktop where Orca is
 # already running. What Orca says is in $ORCA_SPEECH (its debug log, one "SPEECH OUTPUT: '...'"
 # line an utterance); what reached the speech synthesizer, in $ORCA_SPOKEN. Both daemons join
-# HELPER_PIDS, which the exit trap stops.
+# HELPER_PIDS, which the exit trap stops. Orca starts only once for a user (it looks for another
+# process of the user's named orca, on any display): where one runs, start_orca returns 77, the
+# status of a skipped test.
 #
 # Speech goes to a generic output module that appends the text to a file, with libao's null
 # driver as the audio output: speech-dispatcher's usual output waits for a sound server, and a
@@ -59,6 +61,10 @@ CONF
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
+    if grep -q "already running" "$dir/orca.out"; then
+        echo "skipped: another Orca of this user is running, and Orca starts only once for a user"
+        return 77
+    fi
     echo "Orca did not say that it is on"
     tail -n 30 "$dir/orca.out" "$ORCA_SPEECH" 2>/dev/null
     exit 1
