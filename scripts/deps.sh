@@ -21,8 +21,9 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
 # The Orca screen reader and the speech service it speaks through (tests/a11y/orca_speech.sh);
-# speech goes to a file through libao's null output, which the audio plugins bring.
-test+=(orca speech-dispatcher speech-dispatcher-audio-plugins)
+# speech goes to a file through libao's null output, which the audio plugins bring. On Wayland
+# Orca reads the keyboard map from sway's Xwayland, which lets it in with xhost.
+test+=(orca speech-dispatcher speech-dispatcher-audio-plugins xwayland x11-xserver-utils)
 # The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
 # data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
 test+=(sway kwin-wayland)

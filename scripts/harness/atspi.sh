@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Sourced after xvfb.sh by tests that read the window through the accessibility bus, as a screen
-# reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on it, and makes
+# Sourced after xvfb.sh (or sway.sh) by tests that read the window through the accessibility
+# bus, as a screen reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on it, and makes
 # Qt publish its accessibility tree; the program must be started after it. atspi COMMAND ...
 # runs the client in atspi.py (see there for the commands) against the running program.
 
@@ -8,9 +8,11 @@ ATSPI_CLIENT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi.py
 # shellcheck source=sessionbus.sh
 source "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
 
+# start_atspi [DIR]: the bus's files go in DIR, the X server's scratch directory unless told.
 start_atspi() {
+    local dir=${1:-$XVFB_DIR}
     # Our own session bus: every daemon on it is one we started and stop.
-    start_session_bus "$XVFB_DIR"
+    start_session_bus "$dir"
     HELPER_PIDS+=("$BUS_PID")
 
     # The launcher starts the accessibility bus and ends it when it is stopped itself; the
@@ -19,7 +21,7 @@ start_atspi() {
     # accessibility is turned on below, over the bus, as a desktop's settings turn it on. The
     # launcher keeps that setting in GSettings: in memory, never in the user's own settings.
     GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately \
-        >"$XVFB_DIR/at-spi.log" 2>&1 &
+        >"$dir/at-spi.log" 2>&1 &
     HELPER_PIDS+=($!)
     local owned=
     for _ in $(seq 100); do
@@ -31,13 +33,13 @@ start_atspi() {
     done
     [[ $owned == *true* ]] || {
         echo "the AT-SPI bus did not start"
-        cat "$XVFB_DIR/at-spi.log"
+        cat "$dir/at-spi.log"
         exit 1
     }
     a11y_enabled Set variant:boolean:true
     [[ $(a11y_enabled Get) == *true* ]] || {
         echo "the AT-SPI bus did not turn accessibility on"
-        cat "$XVFB_DIR/at-spi.log"
+        cat "$dir/at-spi.log"
         exit 1
     }
 

@@ -2,6 +2,7 @@
 """What an Orca user hears from the running program (orca_speech.sh starts them both):
 
     orca_speech.py PID SPOKEN STOPS
+    orca_speech.py --replayed SPOKEN STOPS TYPED
 
 SPOKEN is what reached the speech synthesizer, an utterance a line, as the user hears it (Orca's
 own log says the same, but holds it in a buffer); STOPS, the layout's Tab stops as "ROLE: NAME"
@@ -13,6 +14,9 @@ them.
 - the banner's text is what Orca's flat review reads on the window's top line;
 - with 10 MB of text in the message box, no key waits over 400 ms to reach the box while Orca
   reads it (key_delay.py measures it).
+
+With --replayed it checks the first two afterwards, in what Orca said while a compositor's
+virtual keyboard pressed the keys (tests/wayland/orca_speech.sh).
 """
 
 import os
@@ -170,7 +174,40 @@ def long_text(pid, speech):
           f"a key at the end of 10 MB waited {max(delays):.0f} ms, over {LONG_TEXT_BOUND_MS} ms")
 
 
+def replayed(spoken, stops, typed):
+    """Checks what Orca said while a compositor's virtual keyboard pressed Tab once a second from
+    the first stop to the last, a text box, typed TYPED there and pressed Tab once more, round to
+    the first: each stretch after Orca's echo of a Tab names the stop Tab reached."""
+    with open(spoken, encoding="utf-8", errors="replace") as lines:
+        said = lines.read().splitlines()
+    stretches = [[]]
+    for line in said:
+        if line.strip() == "tab":
+            stretches.append([])
+        else:
+            stretches[-1].append(line)
+    check(says_name_and_role("Tavendro, version 1.0", "frame")(stretches[0]),
+          f"the window at its start: Orca said {stretches[0]}")
+    check(len(stretches) == len(stops) + 1,
+          f"Orca echoed {len(stretches) - 1} presses of Tab, not {len(stops)}")
+    for number, stretch in enumerate(stretches):
+        role, name = stops[number % len(stops)]
+        check(says_name_and_role(name, role)(stretch),
+              f"Tab to the {role} {name!r}: Orca said {stretch}")
+    typed_at = stretches[min(len(stops), len(stretches)) - 1]
+    check(in_order(typed)(typed_at), f"typing {typed!r}: Orca said {typed_at}")
+
+
 def main():
+    if sys.argv[1] == "--replayed":
+        with open(sys.argv[3], encoding="utf-8") as lines:
+            stops = [tuple(line.rstrip("\n").split(": ", 1)) for line in lines if line.strip()]
+        replayed(sys.argv[2], stops, sys.argv[4])
+        if failures:
+            sys.exit(f"{len(failures)} screen reader checks failed")
+        print(f"Orca names the window and its {len(stops)} Tab stops with their roles, and echoes "
+              "typing")
+        return
     pid = int(sys.argv[1])
     speech = Speech(sys.argv[2])
     with open(sys.argv[3], encoding="utf-8") as lines:
