@@ -118,6 +118,7 @@ def echo_and_review(speech):
     press("KP_Subtract")
     speech.wait(lambda said: "Entering flat review." in said, "entering flat review")
     top = None
+    passed = []
     for _ in range(12):
         speech.mark()
         press("KP_Home")
@@ -128,7 +129,10 @@ def echo_and_review(speech):
         if not speech.since() or speech.since()[-1] == top:
             break
         top = speech.since()[-1]
-    check(top == "echo", f"flat review's top line is {top!r}, not the banner's text 'echo'")
+        passed.append(top)
+    # The box's line holds 'echo' too: the review must have left it for the lines above.
+    check(top == "echo" and len(set(passed)) > 1,
+          f"flat review read {passed} going up, not the banner's text 'echo' at the top")
     speech.mark()
     press("KP_Subtract")
     speech.wait(lambda said: "Leaving flat review." in said, "leaving flat review")
