@@ -18,13 +18,14 @@ reader does to hear the keys, and never answers one (run it in the background, a
 import argparse
 import ctypes
 import ctypes.util
+import os
 import statistics
 import sys
 import time
 
 # The client is read from the source tree, which gets no compiled copy of it.
 sys.dont_write_bytecode = True
-sys.path.insert(0, __file__.rsplit("/", 3)[0] + "/scripts/harness")
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "harness"))
 import atspi  # noqa: E402
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
