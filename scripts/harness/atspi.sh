@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Sourced after xvfb.sh (or sway.sh) by tests that read the window through the accessibility
-# bus, as a screen reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on it, and makes
-# Qt publish its accessibility tree; the program must be started after it. atspi COMMAND ...
-# runs the client in atspi.py (see there for the commands) against the running program.
+# bus, as a screen reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on
+# it, and makes Qt publish its accessibility tree; the program must be started after it.
+# atspi COMMAND ... runs the client in atspi.py (see there for the commands) against the running
+# program.
 
 ATSPI_CLIENT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi.py
 # shellcheck source=sessionbus.sh
