@@ -20,6 +20,8 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 # The desktop's light/dark switch as the portal announces it: Qt's portal theme, and GLib's D-Bus
 # from Python for the stand-in portal (tests/x11/appearance_portal.py).
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
+# GNOME's usual Qt theme, which gives line edits a palette of their own (tst_textbox_gtk3).
+test+=(qt6-gtk-platformtheme)
 # The Orca screen reader and the speech service it speaks through (tests/a11y/orca_speech.sh);
 # speech goes to a file through libao's null output, which the audio plugins bring. On Wayland
 # Orca reads the keyboard map from sway's Xwayland, which lets it in with xhost.

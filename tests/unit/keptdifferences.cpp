@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "keptdifferences.h"
 
+#include "widgets/text/graphemestops.h"
+
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +43,24 @@ bool redoesOverBackwardSelection(const Moment& moment)
     QKeyEvent key(
         QEvent::KeyPress, moment.action.key, Qt::KeyboardModifiers(moment.action.modifiers));
     return key.matches(QKeySequence::Redo);
+}
+
+// Whether the line edit's caret stops anywhere in the text where the box's does not, or the
+// other way round.
+bool caretStopsDiffer(const QString& text)
+{
+    QTextLayout layout(text);
+    const GraphemeStops box(text);
+    for (qsizetype at = 1; at < text.size(); ++at) {
+        if (layout.isValidCursorPosition(int(at)) != box.isStop(at))
+            return true;
+    }
+    return false;
+}
+
+bool keyWhereCaretStopsDiffer(const Moment& moment)
+{
+    return moment.action.kind == Action::Key && caretStopsDiffer(moment.lineEdit.text);
 }
 
 } // namespace
@@ -155,14 +177,42 @@ const QList<KeptDifference>& keptDifferences()
             redoesOverBackwardSelection,
             { type(u"a"_s), key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_Delete),
                 program(Action::Undo), program(Action::Redo), type(u"xy"_s) } },
+        // Qt's syllable rules for Thai and Indic text (QUnicodeTools' tailored attributes) take
+        // in the neutral characters after it, up to the next letter of another script, and mark
+        // each of their code units as a grapheme boundary; the line edit of Qt 6.11 steps over
+        // an emoji there whole, as the box does on every version.
+        { "a caret inside a character after Thai or Indic text",
+            "the line edit of Qt 6.4 and 6.8 stops the caret between the halves of an emoji's "
+            "surrogate pair, or inside an emoji sequence, that follows Thai or Indic text, so "
+            "that Delete, or typing there, leaves broken text; the box steps over the emoji "
+            "whole",
+            keyWhereCaretStopsDiffer,
+            { program(Action::SetText, u"😀ก@😀"_s), key(Qt::Key_End), key(Qt::Key_Left),
+                type(u"Z"_s), key(Qt::Key_Home), key(Qt::Key_Delete),
+                program(Action::SetText, u"क 👍🏽"_s), key(Qt::Key_End),
+                key(Qt::Key_Left, Qt::ShiftModifier) },
+            {}, QVersionNumber(6, 11) },
+        // The same rules, on every version, for the marks and joiners in such a run that do not
+        // follow one of its letters.
+        { "a mark or joiner parted from an emoji or a neutral character in Thai or Indic text",
+            "the line edit stops the caret between an emoji, a space or other neutral character "
+            "after Thai or Indic text and a combining mark or a joiner after it; the box keeps "
+            "them one character, as the default rules of the text's characters have it",
+            keyWhereCaretStopsDiffer,
+            { program(Action::SetText, u"ก😀\u0301"_s), key(Qt::Key_End), key(Qt::Key_Left) } },
     };
     return list;
+}
+
+bool isCurrent(const KeptDifference& kept)
+{
+    return kept.goneIn.isNull() || QLibraryInfo::version() < kept.goneIn;
 }
 
 bool keptDifferenceApplies(const Moment& moment)
 {
     for (const KeptDifference& kept : keptDifferences()) {
-        if (kept.applies(moment))
+        if (isCurrent(kept) && kept.applies(moment))
             return true;
     }
     return false;
@@ -171,7 +221,7 @@ bool keptDifferenceApplies(const Moment& moment)
 bool keptDifferenceStops(const State& lineEdit)
 {
     for (const KeptDifference& kept : keptDifferences()) {
-        if (kept.stops && kept.stops(lineEdit))
+        if (isCurrent(kept) && kept.stops && kept.stops(lineEdit))
             return true;
     }
     return false;

@@ -214,6 +214,12 @@ void LineEditParityTest::sequences_data()
                key(Qt::Key_Z, ctrl) };
     QTest::newRow("middle-click pastes the primary selection")
         << QList { set(hello), pointer(Action::Drag, 2, 30), pointer(Action::MiddleClick, 60) };
+    // What the line edit of an earlier Qt did otherwise, this one does as the box.
+    for (const KeptDifference& kept : keptDifferences()) {
+        if (!isCurrent(kept) && !kept.shows.isEmpty())
+            QTest::newRow(qPrintable(u"as the box: "_s + QLatin1StringView(kept.name)))
+                << kept.shows;
+    }
 }
 
 void LineEditParityTest::sequences()
@@ -231,7 +237,7 @@ void LineEditParityTest::keptDifferencesShow_data()
 {
     QTest::addColumn<QList<Action>>("actions");
     for (const KeptDifference& kept : keptDifferences()) {
-        if (!kept.shows.isEmpty())
+        if (isCurrent(kept) && !kept.shows.isEmpty())
             QTest::newRow(kept.name) << kept.shows;
     }
 }

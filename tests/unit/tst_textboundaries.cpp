@@ -162,6 +162,30 @@ private slots:
         }
     }
 
+    // Qt's syllable rules for Thai text reach the emoji after it and put a boundary between the
+    // halves of its surrogate pair: a reader neither reads half of it nor puts the caret there.
+    void readerKeepsCharactersWhole()
+    {
+        const QString text = QStringLiteral("\u0e01@\U0001F600");
+        const auto box = test::shownTextBox(text);
+        QAccessibleTextInterface& mine = textInterface(*box);
+        for (const int offset : { 2, 3 }) {
+            const Answer at = ask(mine, TextRelation::At, QAccessible::CharBoundary, offset);
+            QCOMPARE(at.text, QStringLiteral("\U0001F600"));
+            QCOMPARE(at.start, 2);
+            QCOMPARE(at.end, 4);
+        }
+        QCOMPARE(ask(mine, TextRelation::Before, QAccessible::CharBoundary, 4).text,
+            QStringLiteral("\U0001F600"));
+        mine.setCursorPosition(3);
+        QCOMPARE(box->cursorPosition(), 2);
+        mine.setSelection(0, 1, 3);
+        QCOMPARE(box->selectedText(), QStringLiteral("@\U0001F600"));
+        mine.setSelection(0, 3, 1);
+        QCOMPARE(box->selectedText(), QStringLiteral("@\U0001F600"));
+        QCOMPARE(box->cursorPosition(), 1);
+    }
+
     // Where the toolkit never returns, the item that holds the last character.
     void atTheEnd_data()
     {

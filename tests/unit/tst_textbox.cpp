@@ -3,10 +3,12 @@
 #include "inputpaths.h"
 #include "widgets/textbox/textboxwidget.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -151,6 +153,8 @@ private slots:
     void preeditCostDoesNotGrowWithLength();
     void longPreeditKeepsItsOffsets_data() { addPreeditRows(); }
     void longPreeditKeepsItsOffsets();
+    void takesTheLineEditPalette();
+    void takesTheThemesLineEditPalette();
 };
 
 void TextBoxTest::editingAtAnyLength_data()
@@ -221,6 +225,26 @@ void TextBoxTest::editingAtAnyLength_data()
         << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd") << false
         << QList { type(QStringLiteral("\u05d0")), key(Qt::Key_Backspace), key(Qt::Key_Backspace) }
         << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc") << 8 << "";
+    // Qt's syllable rules for Thai and Indic text reach the neutral characters after it, and
+    // would stop the caret between the two halves of an emoji there.
+    QTest::newRow("Left and typing after Thai leave an emoji whole")
+        << QStringLiteral("word \u0e01@\U0001F600") << false
+        << QList { key(Qt::Key_Left), type(QStringLiteral("Z")) }
+        << QStringLiteral("word \u0e01@Z\U0001F600") << 8 << "";
+    QTest::newRow("Right steps over an emoji after Devanagari")
+        << QStringLiteral("\u0915 \U0001F600 word") << true
+        << QList { key(Qt::Key_Right), key(Qt::Key_Right), key(Qt::Key_Right), type("Z") }
+        << QStringLiteral("\u0915 \U0001F600Z word") << 5 << "";
+    QTest::newRow("Delete removes an emoji before Thai whole")
+        << QStringLiteral("\U0001F600\u0e01\U0001F600 word") << true
+        << QList { key(Qt::Key_Delete) } << QStringLiteral("\u0e01\U0001F600 word") << 0 << "";
+    QTest::newRow("Backspace removes an emoji after Thai whole")
+        << QStringLiteral("word \u0e01\U0001F600") << false << QList { key(Qt::Key_Backspace) }
+        << QStringLiteral("word \u0e01") << 6 << "";
+    QTest::newRow("Shift+Left selects an emoji with its skin tone after Thai")
+        << QStringLiteral("word \u0e01\U0001F44D\U0001F3FD") << false
+        << QList { key(Qt::Key_Left, shift) } << QStringLiteral("word \u0e01\U0001F44D\U0001F3FD")
+        << 6 << QStringLiteral("\U0001F44D\U0001F3FD");
 }
 
 void TextBoxTest::editingAtAnyLength()
@@ -481,6 +505,84 @@ void TextBoxTest::longPreeditKeepsItsOffsets()
         + QByteArray::number(right) + ", the whole line's over " + QByteArray::number(segmentLeft)
         + ".." + QByteArray::number(segmentRight);
     QVERIFY2(std::abs(left - segmentLeft) <= 2 && std::abs(right + 1 - segmentRight) <= 2, painted);
+}
+
+namespace {
+
+// The first colour a line edit and a box in the same parent show differently, or nothing.
+QByteArray paletteDifference(const QWidget& lineEdit, const QWidget& box)
+{
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = QPalette::ColorRole(role);
+            const QColor expected = lineEdit.palette().color(group, colourRole);
+            const QColor got = box.palette().color(group, colourRole);
+            if (got != expected) {
+                return "group " + QByteArray::number(group) + " role " + QByteArray::number(role)
+                    + ": line edit " + expected.name().toLatin1() + ", box "
+                    + got.name().toLatin1();
+            }
+        }
+    }
+    return {};
+}
+
+QPalette lineEditScheme(bool dark)
+{
+    // As GTK's theme gives line edits: a base of their own, unlike the window's.
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Base, dark ? QColor(53, 53, 53) : QColor(246, 245, 244));
+    palette.setColor(QPalette::Text, dark ? QColor(238, 238, 236) : QColor(46, 52, 54));
+    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    return palette;
+}
+
+} // namespace
+
+void TextBoxTest::takesTheLineEditPalette()
+{
+    // A theme that gives line edits a palette of their own, as GTK's does, through the same
+    // call Qt makes for it.
+    QApplication::setPalette(lineEditScheme(false), "QLineEdit");
+    QWidget parent;
+    auto* lineEdit = new QLineEdit(&parent);
+    auto* box = new TextBoxWidget(&parent);
+    parent.show(); // a widget takes its class's palette once polished
+    QVERIFY2(paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(246, 245, 244));
+
+    // The parent's own colours go over it, as over a line edit's.
+    QPalette own = parent.palette();
+    own.setColor(QPalette::Highlight, Qt::darkGreen);
+    parent.setPalette(own);
+    QVERIFY2(paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
+    QCOMPARE(box->palette().color(QPalette::Highlight), QColor(Qt::darkGreen));
+
+    // A switch to the dark scheme, as Qt carries it out: the application's palette, which
+    // drops the class palettes and reaches every widget, then the theme's class palettes again,
+    // which reach only their classes.
+    QPalette dark = QApplication::palette();
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    dark.setColor(QPalette::Base, QColor(50, 50, 50));
+    QApplication::setPalette(dark);
+    QApplication::setPalette(lineEditScheme(true), "QLineEdit");
+    QTRY_COMPARE(box->palette().color(QPalette::Base), QColor(53, 53, 53));
+    QVERIFY2(paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
+
+    QApplication::setPalette(QPalette());
+}
+
+void TextBoxTest::takesTheThemesLineEditPalette()
+{
+    // The platform theme's own, where it has one for line edits (GTK's: run with
+    // QT_QPA_PLATFORMTHEME=gtk3 on an X server).
+    if (QApplication::palette("QLineEdit") == QApplication::palette())
+        QSKIP("the platform theme gives line edits no palette of their own");
+    QWidget parent;
+    auto* lineEdit = new QLineEdit(&parent);
+    auto* box = new TextBoxWidget(&parent);
+    parent.show(); // a widget takes its class's palette once polished
+    QVERIFY2(paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
 }
 
 QTEST_MAIN(TextBoxTest)

@@ -167,6 +167,8 @@ private slots:
     void undoRestoresCaretAndSelection();
     void graphemeSteps_data();
     void graphemeSteps();
+    void characterStops_data();
+    void characterStops();
     void wordSteps_data();
     void wordSteps();
     void redoStopsWithTheCaret_data();
@@ -344,6 +346,62 @@ void TextBoxControlTest::graphemeSteps()
     control.setText(text);
     QCOMPARE(control.nextCharacter(from), next);
     QCOMPARE(control.previousCharacter(from), previous);
+}
+
+void TextBoxControlTest::characterStops_data()
+{
+    // Every stop of the caret in the text, from its start to its end. Qt's tailored boundaries of
+    // Thai and Indic text reach the neutral characters after it, and put one between every two
+    // code units of them.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("stops");
+
+    QTest::newRow("an emoji after Thai and a neutral character")
+        << u"ก@😀"_s << QList<qsizetype> { 0, 1, 2, 4 };
+    QTest::newRow("an emoji right after Thai") << u"ก😀"_s << QList<qsizetype> { 0, 1, 3 };
+    QTest::newRow("an emoji after Devanagari and a space")
+        << u"क 😀"_s << QList<qsizetype> { 0, 1, 2, 4 };
+    QTest::newRow("an emoji after a Devanagari syllable")
+        << u"कि😀"_s << QList<qsizetype> { 0, 2, 4 };
+    QTest::newRow("an emoji before and after Thai")
+        << u"😀ก😀"_s << QList<qsizetype> { 0, 2, 3, 5 };
+    QTest::newRow("a skin tone after Thai") << u"ก👍🏽"_s << QList<qsizetype> { 0, 1, 5 };
+    QTest::newRow("a ZWJ sequence after Thai") << u"ก👩\u200d💻"_s << QList<qsizetype> { 0, 1, 6 };
+    QTest::newRow("a flag after Thai") << u"ก🇫🇷"_s << QList<qsizetype> { 0, 1, 5 };
+    QTest::newRow("a keycap after Thai") << u"ก1\uFE0F\u20E3"_s << QList<qsizetype> { 0, 1, 4 };
+    QTest::newRow("an accent after an emoji in Thai text")
+        << u"ก😀\u0301"_s << QList<qsizetype> { 0, 1, 4 };
+    QTest::newRow("Thai syllables keep their own rules")
+        << u"\u0e01\u0e31\u0e49\u0e19"_s << QList<qsizetype> { 0, 3, 4 };
+    // As the line edit of every version: its syllable rules give the accent or the joiner after
+    // a letter a stop of its own.
+    QTest::newRow("a combining accent after Thai")
+        << u"ก\u0301x"_s << QList<qsizetype> { 0, 1, 2, 3 };
+    QTest::newRow("a joiner between Thai letters")
+        << u"ก\u200dก"_s << QList<qsizetype> { 0, 1, 2, 3 };
+}
+
+void TextBoxControlTest::characterStops()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, stops);
+
+    TextBoxControl control;
+    control.setText(text);
+    QList<qsizetype> forwards { 0 };
+    while (forwards.last() < text.size())
+        forwards += control.nextCharacter(forwards.last());
+    QCOMPARE(forwards, stops);
+    QList<qsizetype> backwards { text.size() };
+    while (backwards.first() > 0)
+        backwards.prepend(control.previousCharacter(backwards.first()));
+    QCOMPARE(backwards, stops);
+    // A position inside a character goes to its start.
+    for (qsizetype at = 0, stop = 0; at <= text.size(); ++at) {
+        if (stops.contains(at))
+            stop = at;
+        QCOMPARE(control.characterStop(at), stop);
+    }
 }
 
 void TextBoxControlTest::wordSteps_data()

@@ -83,6 +83,19 @@ constexpr std::array kEntries = {
         "where Ctrl+Left and Ctrl+Right stop: at the start of words and at spaces only",
         "QTextEngine word boundaries as QWidgetLineControl::cursorWordForward uses them",
         "src/widgets/textbox/textboxsteps.cpp", Unchanged },
+    Entry { Rule::TailoredGraphemeStops, "tailored-grapheme-stops",
+        "a run of Thai, Indic, Tibetan, Myanmar or Khmer text takes in the neutral characters "
+        "around it, and its syllable rules put a boundary at every code unit of those, inside "
+        "surrogate pairs too; the box keeps only the stops the default rules also find there",
+        "QTextBoundaryFinder (Grapheme), the tailoring in qunicodetools.cpp",
+        "src/widgets/text/graphemestops.cpp", Unchanged },
+    Entry { Rule::LineEditClassPalette, "line-edit-class-palette",
+        "a platform theme may give line edits a palette of their own (GTK's does on 6.8 and 6.11, "
+        "not on 6.4); "
+        "on a scheme switch Qt drops the class palettes, tells every widget, then sets them "
+        "again and tells only those classes",
+        "QApplication::palette(\"QLineEdit\"), QApplicationPrivate::setPalette_helper",
+        "src/widgets/textbox/textboxview.cpp", Unchanged },
     Entry { Rule::LoneSurrogateEncoding, "lone-surrogate-encoding",
         "the bytes QString writes for half a surrogate pair: '?' in UTF-8 up to 6.8, nothing "
         "from 6.11",

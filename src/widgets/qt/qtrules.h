@@ -41,6 +41,8 @@ enum class Rule {
     LineEditInputMethod,
     LineEditAccessibilityEvents,
     WordSteps,
+    TailoredGraphemeStops,
+    LineEditClassPalette,
     LoneSurrogateEncoding,
     // The start: what Qt's start looks at, before and as it runs (window/).
     PlatformList,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "textboundaries.h"
 
+#include "graphemestops.h"
+
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <optional>
@@ -32,8 +34,14 @@ std::vector<qsizetype> boundariesOf(const QString& text, QAccessible::TextBounda
             found.push_back(i + 1);
         return found;
     }
-    const auto kind = type == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
-        : type == QAccessible::WordBoundary             ? QTextBoundaryFinder::Word
+    if (type == QAccessible::CharBoundary) {
+        // The characters the caret steps over, never half of one.
+        const GraphemeStops stops(text);
+        for (qsizetype at = stops.next(0); at >= 0; at = stops.next(at))
+            found.push_back(at);
+        return found;
+    }
+    const auto kind = type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
                                                         : QTextBoundaryFinder::Sentence;
     QTextBoundaryFinder finder(kind, text);
     const auto items = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;

@@ -73,11 +73,19 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (selectionIndex == 0)
-            box().setSelection(startOffset, endOffset - startOffset);
+        if (selectionIndex == 0) {
+            // Outwards, over every character the offsets touch.
+            const bool forwards = endOffset >= startOffset;
+            const int start = stop(startOffset, !forwards);
+            box().setSelection(start, stop(endOffset, forwards) - start);
+        }
     }
     int cursorPosition() const override { return box().cursorPosition(); }
-    void setCursorPosition(int position) override { box().setCursorPosition(position); }
+    // A reader's caret, as a key's, never stops inside a character.
+    void setCursorPosition(int position) override
+    {
+        box().setCursorPosition(stop(position, false));
+    }
     QString text(int startOffset, int endOffset) const override
     {
         const TextItem range
@@ -129,6 +137,16 @@ public:
 
 private:
     TextBoxWidget& box() const { return *static_cast<TextBoxWidget*>(widget()); }
+    // An offset inside a character moves to the character's end (start); one off the text stays,
+    // for the box to refuse.
+    int stop(int offset, bool toEnd) const
+    {
+        const TextBoxControl& control = box().control();
+        if (offset <= 0 || offset >= control.size())
+            return offset;
+        const qsizetype start = control.characterStop(offset);
+        return static_cast<int>(start == offset || !toEnd ? start : control.nextCharacter(start));
+    }
     TextSlicer slicer() const
     {
         return [this](qsizetype from, qsizetype length) {

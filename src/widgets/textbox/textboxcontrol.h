@@ -105,6 +105,8 @@ public:
     // Caret stops, found in a neighbourhood of the position (textboxsteps.cpp).
     qsizetype nextCharacter(qsizetype position) const;
     qsizetype previousCharacter(qsizetype position) const;
+    // Position, or the stop before it where it falls inside a character.
+    qsizetype characterStop(qsizetype position) const;
     // Backspace's step: one code point back, a surrogate pair as one.
     qsizetype previousCodePoint(qsizetype position) const;
     qsizetype nextWordStart(qsizetype position) const;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Where the caret stops: grapheme clusters and words, found from the text around the position.
+#include "../text/graphemestops.h"
 #include "textboxcontrol.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace tavendro {
@@ -62,18 +62,17 @@ bool isWordCharacter(QChar c)
     return !isWhiteSpace(c) && !isWordSeparator(c);
 }
 
-// The grapheme boundary next to position, looked for in a neighbourhood that grows until the
-// boundary found is not merely the neighbourhood's own edge.
+// The caret stop next to position, looked for in a neighbourhood that grows until the stop found
+// is not merely the neighbourhood's own edge.
 qsizetype graphemeBoundary(const TextBoxControl& control, qsizetype position, bool forward)
 {
     const qsizetype size = control.size();
     for (qsizetype reach = 64;; reach *= 2) {
         const qsizetype first = std::max<qsizetype>(0, position - reach);
         const qsizetype last = std::min(size, position + reach);
-        QTextBoundaryFinder finder(
-            QTextBoundaryFinder::Grapheme, control.slice(first, last - first));
-        finder.setPosition(position - first);
-        const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        const GraphemeStops stops(control.slice(first, last - first));
+        const qsizetype found
+            = forward ? stops.next(position - first) : stops.previous(position - first);
         if (found < 0)
             return position;
         const bool atEdge
@@ -129,6 +128,14 @@ qsizetype TextBoxControl::nextCharacter(qsizetype position) const
 qsizetype TextBoxControl::previousCharacter(qsizetype position) const
 {
     return position <= 0 ? position : graphemeBoundary(*this, position, false);
+}
+
+qsizetype TextBoxControl::characterStop(qsizetype position) const
+{
+    if (position <= 0 || position >= size())
+        return std::clamp<qsizetype>(position, 0, size());
+    const qsizetype before = previousCharacter(position);
+    return nextCharacter(before) == position ? position : before;
 }
 
 qsizetype TextBoxControl::previousCodePoint(qsizetype position) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "textboxwidget.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -116,7 +117,13 @@ int TextBoxWidget::preeditOffsetAt(QPoint point) const
 int TextBoxWidget::positionAt(QPoint point) const
 {
     arrange();
-    return static_cast<int>(m_layout.positionAt(point.x() - textRect().x()));
+    qsizetype at = m_layout.positionAt(point.x() - textRect().x());
+    // Never between the halves of a surrogate pair. Inside a cluster whose glyphs the font draws
+    // apart (an emoji and a ZWJ with nothing joined after it) it may land, as a line edit's does.
+    if (at > 0 && at < m_control.size() && m_control.at(at).isLowSurrogate()
+        && m_control.at(at - 1).isHighSurrogate())
+        --at;
+    return static_cast<int>(at);
 }
 
 void TextBoxWidget::restartBlinking()
@@ -185,8 +192,42 @@ void TextBoxWidget::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void TextBoxWidget::takeLineEditPalette()
+{
+    // A line edit takes the platform theme's palette for line edits, which GTK's theme gives a
+    // base of its own, unlike the window's: the box's class gets the same, so that it reaches
+    // the box as it reaches a line edit, under its parent's own colours. What the style's polish
+    // makes of it is kept, so that the same palette is not set again.
+    static QPalette source;
+    static QPalette taken;
+    const char* name = staticMetaObject.className();
+    const QPalette lineEdit = QApplication::palette("QLineEdit");
+    const QPalette current = QApplication::palette(name);
+    if (current == lineEdit || (lineEdit == source && current == taken))
+        return;
+    QApplication::setPalette(lineEdit, name);
+    source = lineEdit;
+    taken = QApplication::palette(name);
+}
+
 bool TextBoxWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        // A new application palette (a switch to a dark scheme) drops the class palettes, tells
+        // every widget, then sets the theme's class palettes again and tells only their classes:
+        // the box looks once all that is done.
+        static bool pending = false;
+        if (!pending) {
+            pending = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    pending = false;
+                    takeLineEditPalette();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride
         && isEditingShortcut(static_cast<QKeyEvent*>(event))) {
         event->accept();

@@ -20,6 +20,7 @@ TextBoxWidget::TextBoxWidget(QWidget* parent)
     setAcceptDrops(true);
     setCursor(Qt::IBeamCursor);
     setBackgroundRole(QPalette::Base);
+    takeLineEditPalette();
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
     m_layout.setFont(font());
 }

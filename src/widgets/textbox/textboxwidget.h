@@ -106,6 +106,9 @@ protected:
     void insertDropped(qsizetype at, const TextBuffer& text);
 
 private:
+    // Gives the box's class the palette a line edit gets (textboxview.cpp).
+    static void takeLineEditPalette();
+
     // Editing, in textboxwidget.cpp.
     void noteEdit(const std::optional<TextBoxControl::Change>& change, bool hadSelection);
     void noteChange(const TextBoxControl::Change& change);
