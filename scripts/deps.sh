@@ -24,13 +24,14 @@ test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
 test+=(qt6-gtk-platformtheme)
 # The Orca screen reader and the speech service it speaks through (tests/a11y/orca_speech.sh);
 # speech goes to a file through libao's null output, which the audio plugins bring. On Wayland
-# Orca reads the keyboard map from sway's Xwayland, which lets it in with xhost.
-test+=(orca speech-dispatcher speech-dispatcher-audio-plugins xwayland x11-xserver-utils)
+# Orca reads the keyboard map from sway's Xwayland, which lets it in with xhost; the keys come
+# from sway's virtual keyboard (wtype).
+test+=(orca speech-dispatcher speech-dispatcher-audio-plugins xwayland x11-xserver-utils wtype)
 # The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
 # data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
 test+=(sway kwin-wayland)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
-bench=("${test[@]}" tk libgtk-3-dev wtype)
+bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
 fuzz=("${build[@]}" clang libclang-rt-dev)
 # Making a fresh install of a release to try the program on (scripts/chroot.sh).

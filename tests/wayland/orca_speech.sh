@@ -3,7 +3,7 @@
 # The real program on Wayland with the Orca screen reader, on a wlroots desktop (headless sway):
 # as sway's virtual keyboard (wtype) presses Tab from control to control and types into the
 # message box, Orca says each control's name and role and echoes the keys
-# (tests/a11y/orca_speech.py --replayed). Skipped (77) where Orca or Xwayland is missing.
+# (tests/a11y/orca_speech.py --replayed). Skipped (77) where Orca, Xwayland or wtype is missing.
 #   orca_speech.sh PROGRAM PRINT_LAYOUT
 source "$(dirname "$0")/../../scripts/harness/sway.sh"
 source "$(dirname "$0")/../../scripts/harness/atspi.sh"
@@ -13,12 +13,12 @@ HELPER_PIDS=()
 stop_at_exit HELPER_PIDS TAVENDRO_PID
 
 missing=$(orca_missing)
-for program in Xwayland xhost; do
+for program in Xwayland xhost wtype; do
     [[ -n $missing ]] || command -v "$program" >/dev/null || missing=$program
 done
 if [[ -n $missing ]]; then
-    echo "skipped: $missing is not installed (Debian's orca, speech-dispatcher, xwayland and" \
-        "x11-xserver-utils packages)"
+    echo "skipped: $missing is not installed (Debian's orca, speech-dispatcher, xwayland," \
+        "x11-xserver-utils and wtype packages)"
     exit 77
 fi
 "$2" tab-stops >"$SWAY_DIR/stops"
