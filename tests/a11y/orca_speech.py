@@ -9,9 +9,10 @@ own log says the same, but holds it in a buffer); STOPS, the layout's Tab stops 
 lines (print_layout tab-stops). Keys are pressed through XTEST (xdotool), as a keyboard presses
 them.
 
-- the window is announced by its title; as Tab reaches each stop, Orca says its name and its role;
+- the window is announced by its title; as Tab reaches each stop, Orca says its name and its role
+  (in Orca's words, which change a little from version to version);
 - typed characters are echoed;
-- the banner's text is what Orca's flat review reads on the window's top line;
+- the banner's text is what Orca's flat review reads above the controls;
 - with 10 MB of text in the message box, no key waits over 400 ms to reach the box while Orca
   reads it (key_delay.py measures it).
 
@@ -36,6 +37,8 @@ import key_delay  # noqa: E402
 WAIT_SECONDS = 15
 # Orca's words for a role, where they are not AT-SPI's name for it; newer Orcas say "button".
 ROLE_WORDS = {"push button": ("push button", "button")}
+# Orca 43 says "Tavendro, version 1.0 frame.", Orca 51 the title alone.
+TITLE = "Tavendro, version 1.0"
 LONG_TEXT = 10_000_000
 LONG_TEXT_BOUND_MS = 400
 
@@ -113,10 +116,11 @@ def echo_and_review(speech):
     subprocess.run(["xdotool", "type", "--delay", "150", "echo"], check=True)
     speech.wait(in_order("echo"), "typing 'echo'")
 
-    # Flat review, from the box up to the window's top line, which is the banner's.
+    # Flat review, from the box's line up past the controls' to the banner's, at the top.
     speech.mark()
     press("KP_Subtract")
-    speech.wait(lambda said: "Entering flat review." in said, "entering flat review")
+    speech.wait(lambda said: any("flat review" in line.lower() for line in said),
+                "entering flat review")
     top = None
     passed = []
     for _ in range(12):
@@ -130,12 +134,21 @@ def echo_and_review(speech):
             break
         top = speech.since()[-1]
         passed.append(top)
-    # The box's line holds 'echo' too: the review must have left it for the lines above.
-    check(top == "echo" and len(set(passed)) > 1,
-          f"flat review read {passed} going up, not the banner's text 'echo' at the top")
+    # The box's line, where the review starts, holds 'echo' too: the banner's is read after a line
+    # of the controls above the box. Above the banner Orca 51 reads the window's title.
+    banner = re.compile(r"echo\b")
+    controls_passed = False
+    reached = False
+    for line in passed:
+        if banner.match(line):
+            reached = reached or controls_passed
+        else:
+            controls_passed = True
+    check(reached, f"flat review read {passed} going up, not the banner's text 'echo'")
     speech.mark()
     press("KP_Subtract")
-    speech.wait(lambda said: "Leaving flat review." in said, "leaving flat review")
+    speech.wait(lambda said: any("flat review" in line.lower() for line in said),
+                "leaving flat review")
 
 
 def long_text(pid, speech):
@@ -186,12 +199,12 @@ def replayed(spoken, stops, typed):
         said = lines.read().splitlines()
     stretches = [[]]
     for line in said:
-        if line.strip() == "tab":
+        if line.strip().lower() == "tab":
             stretches.append([])
         else:
             stretches[-1].append(line)
-    check(says_name_and_role("Tavendro, version 1.0", "frame")(stretches[0]),
-          f"the window at its start: Orca said {stretches[0]}")
+    check(any(TITLE in line for line in stretches[0]),
+          f"the window's title at its start: Orca said {stretches[0]}")
     check(len(stretches) == len(stops) + 1,
           f"Orca echoed {len(stretches) - 1} presses of Tab, not {len(stops)}")
     for number, stretch in enumerate(stretches):
@@ -218,7 +231,7 @@ def main():
         stops = [tuple(line.rstrip("\n").split(": ", 1)) for line in lines if line.strip()]
 
     role, name = stops[0]
-    speech.wait(says_name_and_role("Tavendro, version 1.0", "frame"), "the window at its start")
+    speech.wait(lambda said: any(TITLE in line for line in said), "the window's title at its start")
     speech.wait(says_name_and_role(name, role), f"the first Tab stop, the {role} {name!r}")
     walk(speech, stops)
     long_text(pid, speech)
