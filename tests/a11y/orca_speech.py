@@ -116,11 +116,9 @@ def echo_and_review(speech):
     subprocess.run(["xdotool", "type", "--delay", "150", "echo"], check=True)
     speech.wait(in_order("echo"), "typing 'echo'")
 
-    # Flat review, from the box's line up past the controls' to the banner's, at the top.
-    speech.mark()
-    press("KP_Subtract")
-    speech.wait(lambda said: any("flat review" in line.lower() for line in said),
-                "entering flat review")
+    # Flat review, from the box's line up past the controls' to the banner's, at the top. Its
+    # first command starts it; the next Tab ends it. (Orca 51 leaves KP_Subtract, which toggles
+    # it in Orca 43, to the box, which would type a '-'.)
     top = None
     passed = []
     for _ in range(12):
@@ -144,11 +142,8 @@ def echo_and_review(speech):
             reached = reached or controls_passed
         else:
             controls_passed = True
+    print(f"flat review, going up from the box: {passed}")
     check(reached, f"flat review read {passed} going up, not the banner's text 'echo'")
-    speech.mark()
-    press("KP_Subtract")
-    speech.wait(lambda said: any("flat review" in line.lower() for line in said),
-                "leaving flat review")
 
 
 def long_text(pid, speech):
