@@ -45,6 +45,11 @@ foreach(baseline window label tight)
     target_link_libraries(bench_baseline_${baseline} PRIVATE Qt6::Widgets)
 endforeach()
 
+# A window that redraws one pixel, or the whole window, a frame and nothing else: what a
+# compositor spends on a frame whatever its area (bench_damage_floor).
+tavendro_add_bench_driver(bench_damage_floor ${CMAKE_CURRENT_LIST_DIR}/damage_floor.cpp)
+target_link_libraries(bench_damage_floor PRIVATE Qt6::Widgets)
+
 # Tavendro's own window, driven in process: CPU over a run (bench_cpu), the banner's paint by
 # caption length (bench_banner_paint), instructions a tick (bench_tick_instructions), paints a
 # tick (bench_paints_per_tick), memory over many ticks (bench_soak_memory), a key typed into a

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Measures Tavendro against its baseline programs in a private X server and prints one table,
-# then against its peers in other toolkits (bench/peers.sh).
+# then against its peers in other toolkits (bench/peers.sh), then beside them under real
+# compositors (bench/compositor.sh).
 # Usage: bench/measure.sh [--smoke] TAVENDRO DRIVER_DIR
 #   --smoke  tiny counts, to check in seconds that every measurement still runs
 set -euo pipefail
@@ -362,3 +363,5 @@ fi
 
 # Beside the peers, each in an X server of its own, and on Wayland.
 "$here/peers.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
+# Beside them again under GNOME's and KDE Plasma's compositors, the compositor's CPU counted in.
+"$here/compositor.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"

@@ -2,18 +2,22 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a task needs, only when some are missing: safe to run again. As root
 # it installs them, as another user through sudo; with neither it prints the command to run as
-# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot
+# root and fails. Usage: scripts/deps.sh run|test|bench|fuzz|chroot|package
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
 # Another program's text on Wayland is read through a protocol the program speaks itself:
 # libwayland, and wayland-scanner to make its code.
 build+=(libwayland-dev)
+# Before Qt 6.7, a fixed-size window's size hints on a compositor that leaves the frame to Qt
+# are told again with the frame (src/widgets/fixedframehints.cpp): through Qt's platform API, on
+# Qt's own xdg-shell toplevel, whose requests wayland-protocols describes.
+build+=(qt6-base-private-dev wayland-protocols)
 # What the program loads at run time: the X11 and Wayland platform plugins and the SVG icon
 # engine (a package of its own from Debian 13 on); xdpyinfo checks that a display answers; Xvnc
 # serves one when there is none.
 run=("${build[@]}" qt6-wayland libqt6svg6 x11-utils tigervnc-standalone-server tigervnc-tools)
-test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston lintian
-    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev file
+test=("${run[@]}" xvfb xdotool imagemagick desktop-file-utils appstream weston
+    python3 python3-pyatspi at-spi2-core dbus dbus-x11 dpkg-dev
     valgrind iproute2 git xclip libxcb-damage0-dev)
 # The banner's drawing is checked in every script a desktop shows: colour emoji, CJK, Devanagari.
 test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
@@ -22,22 +26,31 @@ test+=(fonts-noto-color-emoji fonts-wqy-microhei fonts-lohit-deva)
 test+=(qt6-xdgdesktopportal-platformtheme python3-gi)
 # GNOME's usual Qt theme, which gives line edits a palette of their own (tst_textbox_gtk3).
 test+=(qt6-gtk-platformtheme)
+# The desktops people run, each started headless by the tests (tests/desktops, and the paste from
+# another Wayland program, which only a compositor that offers data control shows): a wlroots
+# desktop's compositor, sway, with its screenshots (grim) and virtual keyboard (wtype); KDE
+# Plasma's, KWin, with the frame it draws (Breeze), on Wayland and on X11, and the description of
+# its fake input, which the tests' own client sends; GNOME's, mutter; Xwayland beside them.
+# What they say of their windows and the input sent them go over D-Bus, from Python's dbus.
+desktops=(sway grim wtype kwin-wayland plasma-wayland-protocols mutter xwayland python3-dbus)
+test+=("${desktops[@]}")
 # The Orca screen reader and the speech service it speaks through (tests/a11y/orca_speech.sh);
 # speech goes to a file through libao's null output, which the audio plugins bring. On Wayland
-# Orca reads the keyboard map from sway's Xwayland, which lets it in with xhost; the keys come
-# from sway's virtual keyboard (wtype).
-test+=(orca speech-dispatcher speech-dispatcher-audio-plugins xwayland x11-xserver-utils wtype)
-# The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
-# data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
-test+=(sway kwin-wayland)
-# The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
+# Orca reads the keyboard map from sway's Xwayland (above), which lets it in with xhost.
+test+=(orca speech-dispatcher speech-dispatcher-audio-plugins x11-xserver-utils)
+# The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against; the
+# cost of a frame under GNOME's compositor is measured too (bench/compositor.sh).
 bench=("${test[@]}" tk libgtk-3-dev)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
 fuzz=("${build[@]}" clang libclang-rt-dev)
 # Making a fresh install of a release to try the program on (scripts/chroot.sh).
 chroot=(debootstrap)
+# Making the Debian package (dpkg-buildpackage; apt-get build-dep ./ brings what debian/control
+# names) and checking it as Debian does: lintian, autopkgtest, and a second build under another
+# clock (faketime) compared with the first (diffoscope shows what differs).
+package=(build-essential lintian autopkgtest faketime diffoscope-minimal)
 # Only where the release has them: they are named in the lists above when it does.
-optional=(qt6-svg-plugins)
+optional=(qt6-svg-plugins kwin-style-breeze kwin-x11)
 # The one clang-format whose layout the repository follows (cmake/FormatTargets.cmake): each
 # version lays code out differently, so the check runs only where this one is packaged.
 format=clang-format-19
@@ -113,8 +126,9 @@ main() {
     bench) install_missing "${bench[@]}" -- "${optional[@]}" ;;
     fuzz) install_missing "${fuzz[@]}" ;;
     chroot) install_missing "${chroot[@]}" ;;
+    package) install_missing "${package[@]}" ;;
     *)
-        echo "usage: $0 run|test|bench|fuzz|chroot" >&2
+        echo "usage: $0 run|test|bench|fuzz|chroot|package" >&2
         exit 2
         ;;
     esac

@@ -10,4 +10,9 @@ shift || true
 scripts/deps.sh test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
+# Which desktops the window was tried under, and why any was left out (tests/desktops).
+echo "Desktops:"
+grep -h -E '^(desktop: |SKIP: no )' "$build/Testing/Temporary/LastTest.log" | sort -u | sed 's/^/  /' || true
+exit "$status"

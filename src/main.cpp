@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "widgets/fixedframehints.h"
+#include "widgets/launcherid.h"
 #include "window/display.h"
 #include "window/form1.h"
 #include "window/runtimedir.h"
@@ -45,6 +47,8 @@ int main(int, char**)
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
 
     tavendro::Form1 form;
+    tavendro::nameLauncher(form.window(), tavendro::kDesktopId);
     form.window().show();
+    tavendro::keepFrameInSizeHints(form.window());
     return QApplication::exec();
 }

@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Sourced after xvfb.sh (or sway.sh) by tests that read the window through the accessibility
-# bus, as a screen reader does. start_atspi starts a private D-Bus session and the AT-SPI bus on
-# it, and makes Qt publish its accessibility tree; the program must be started after it.
-# atspi COMMAND ... runs the client in atspi.py (see there for the commands) against the running
-# program.
+# Sourced after xvfb.sh (or a compositor's script: sway.sh, kwin.sh, mutter.sh) by tests that read
+# the window through the accessibility bus, as a screen reader does. start_atspi starts a private
+# D-Bus session, unless the compositor's script started one (BUS_PID), and the AT-SPI bus on it, and makes
+# Qt publish its accessibility tree; the program must be started after it. atspi COMMAND ...
+# runs the client in atspi.py (see there for the commands) against the running program.
 
 ATSPI_CLIENT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi.py
 # shellcheck source=sessionbus.sh
@@ -11,10 +11,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
 
 # start_atspi [DIR]: the bus's files go in DIR, the X server's scratch directory unless told.
 start_atspi() {
-    local dir=${1:-$XVFB_DIR}
+    local dir=${XVFB_DIR:-${HARNESS_DIR:?}}
     # Our own session bus: every daemon on it is one we started and stop.
-    start_session_bus "$dir"
-    HELPER_PIDS+=("$BUS_PID")
+    if [[ -z ${BUS_PID:-} ]]; then
+        start_session_bus "$dir"
+        HELPER_PIDS+=("$BUS_PID")
+    fi
 
     # The launcher starts the accessibility bus and ends it when it is stopped itself; the
     # registry that bus activates leaves when the bus goes. --launch-immediately is the one option

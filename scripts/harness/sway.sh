@@ -3,15 +3,18 @@
 # socket, with no X display beside it and no input device, and stops it on exit. sway will not
 # run as root: as root it runs as nobody, and the socket is reached by its path.
 # After sourcing: WAYLAND_DISPLAY (the socket's path) and XDG_RUNTIME_DIR (a private one for the
-# clients) are set; SWAY_DIR is a scratch directory, removed on exit. A program started by the
-# script keeps its id in TAVENDRO_PID.
+# clients) are set; SWAY_DIR is a scratch directory, removed on exit; SWAYSOCK is sway's IPC socket,
+# for swaymsg. SWAY_OUTPUT, when set before sourcing, adds to the output's line of sway's
+# configuration (scale 1.5, say). A program started by the script keeps its id in TAVENDRO_PID,
+# helpers started after sway theirs in HELPER_PIDS.
 
-source "$(dirname "${BASH_SOURCE[0]}")/server.sh" sway SWAY_DIR SWAY_PID TAVENDRO_PID
+source "$(dirname "${BASH_SOURCE[0]}")/server.sh" sway SWAY_DIR SWAY_PID HELPER_PIDS TAVENDRO_PID
+HELPER_PIDS=()
 
 unset DISPLAY QT_QPA_PLATFORM WAYLAND_SOCKET
 chmod 755 "$SWAY_DIR"
 mkdir -m 700 "$SWAY_DIR/runtime" "$SWAY_DIR/sway-runtime"
-printf 'output HEADLESS-1 resolution 1024x768\n' >"$SWAY_DIR/config"
+printf 'output HEADLESS-1 resolution 1024x768 %s\n' "${SWAY_OUTPUT:-}" >"$SWAY_DIR/config"
 chmod 644 "$SWAY_DIR/config"
 as_user=()
 if ((EUID == 0)); then
@@ -25,3 +28,9 @@ SWAY_PID=$!
 export XDG_RUNTIME_DIR=$SWAY_DIR/runtime
 export WAYLAND_DISPLAY=$SWAY_DIR/sway-runtime/wayland-1
 wait_for_socket "$SWAY_PID" "$WAYLAND_DISPLAY" sway "$SWAY_DIR/sway.log"
+for _ in $(seq 100); do
+    SWAYSOCK=$(find "$SWAY_DIR/sway-runtime" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n1)
+    [[ -z $SWAYSOCK ]] || break
+    sleep 0.05
+done
+export SWAYSOCK

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # With no display, scripts/headless.sh serves the program over VNC on the loopback address only,
 # behind a password and a private X cookie, and leaves nothing running once it is interrupted or
-# the program ends. Usage: vnc_loopback.sh HEADLESS-SCRIPT PROGRAM
+# the program ends. Usage: vnc_loopback.sh HEADLESS-SCRIPT [PROGRAM]; without a PROGRAM the
+# script is one that knows its program, as the installed tavendro-vnc does.
 set -euo pipefail
 headless=$1
-program=$2
+program=("${@:2}")
 unset DISPLAY WAYLAND_DISPLAY
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavendro-headless.XXXXXX")
@@ -47,7 +48,7 @@ start_headless() {
     python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.setpgid(0, 0)
-os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "$program" >"$scratch/out" 2>&1 &
+os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "${program[@]}" >"$scratch/out" 2>&1 &
     runner_pid=$!
     local viewer=
     for _ in $(seq 200); do
@@ -60,16 +61,21 @@ os.execvp(sys.argv[1], sys.argv[1:])' env "$@" bash "$headless" "$program" >"$sc
     # The path is printed quoted, to be pasted into a shell as it is.
     passwd_file=$(sed "s/.* -passwd '\\([^']*\\)' .*/\\1/" <<<"$viewer")
     private=$(dirname "$passwd_file")
-    display=$(grep -o 'private X display :[0-9]*' "$scratch/out" | grep -o ':[0-9]*$')
+    display=$(grep -o 'private X display :[0-9]*' "$scratch/out" | grep -o ':[0-9]*$') ||
+        { cat "$scratch/out"; echo "no private display was printed"; exit 1; }
     grep -q '127\.0\.0\.1 only' "$scratch/out" || fail "it does not say it listens on 127.0.0.1 only"
     grep -qF "ssh -L $port:localhost:$port" "$scratch/out" || fail "no ssh tunnel command printed"
-    # The window appears once the program is up; by then both children exist.
-    for _ in $(seq 100); do
+    # The window appears once the program is up; by then both children exist. A loaded machine
+    # (two cores, other builds beside) may take a while.
+    local shown=
+    for _ in $(seq 300); do
         DISPLAY=$display XAUTHORITY=$private/Xauthority xdotool search --onlyvisible \
-            --name '^Tavendro, version 1\.0$' >/dev/null 2>&1 && break
+            --name '^Tavendro, version 1\.0$' >/dev/null 2>&1 && shown=yes && break
+        kill -0 "$runner_pid" 2>/dev/null || break
         sleep 0.1
     done
     mapfile -t started < <(pgrep -P "$runner_pid")
+    [[ -n $shown ]] || { cat "$scratch/out"; echo "the window did not show within 30 s"; exit 1; }
 }
 
 # Waits for the script to end and checks that it took everything it started with it.
@@ -98,12 +104,15 @@ answers() { timeout 3 bash -c 'exec 3<>"/dev/tcp/$0/$1"' "$1" "$port" 2>/dev/nul
 
 # An RFB server names its version, then offers its security types: VNC authentication (2) only.
 check_rfb_handshake() {
-    exec 3<>"/dev/tcp/127.0.0.1/$port"
     local banner offered
+    if ! exec 3<>"/dev/tcp/127.0.0.1/$port"; then
+        fail "127.0.0.1:$port takes no connection"
+        return
+    fi
     read -r -t 5 banner <&3 || true
     [[ $banner == "RFB 003.008" ]] || fail "127.0.0.1:$port greets with '$banner', not RFB 003.008"
     printf 'RFB 003.008\n' >&3
-    offered=$(timeout 5 head -c 2 <&3 | od -An -tu1 | tr -s ' ')
+    offered=$(timeout 5 head -c 2 <&3 | od -An -tu1 | tr -s ' ') || true
     [[ $offered == " 1 2" ]] || fail "security types offered are '$offered', not VNC auth alone"
     exec 3>&-
 }
@@ -135,7 +144,7 @@ check_private_files() {
     DISPLAY=$display XAUTHORITY=$private/Xauthority xdotool search --onlyvisible \
         --name '^Tavendro, version 1\.0$' >/dev/null || fail "no Tavendro window on $display"
     local names
-    names=$(ps -o comm= -p "$(IFS=,; echo "${started[*]}")" | LC_ALL=C sort | tr '\n' ' ')
+    names=$(ps -o comm= -p "$(IFS=,; echo "${started[*]}")" | LC_ALL=C sort | tr '\n' ' ') || true
     [[ $names == "Xvnc tavendro " ]] || fail "the script started '$names', not Xvnc and tavendro"
 }
 
@@ -153,7 +162,8 @@ if grep -q "X11 connection broke" "$scratch/out"; then
 fi
 
 start_headless
-program_pid=$(pgrep -P "$runner_pid" -x tavendro)
+program_pid=$(pgrep -P "$runner_pid" -x tavendro) ||
+    { cat "$scratch/out"; echo "the script runs no tavendro"; exit 1; }
 kill -TERM "$program_pid"
 expect_all_gone "after the program ended"
 

@@ -8,9 +8,6 @@
 source "$(dirname "$0")/../../scripts/harness/sway.sh"
 source "$(dirname "$0")/../../scripts/harness/atspi.sh"
 source "$(dirname "$0")/../../scripts/harness/orca.sh"
-HELPER_PIDS=()
-# The program first, then the daemons, then sway.
-stop_at_exit HELPER_PIDS TAVENDRO_PID
 
 missing=$(orca_missing)
 for program in Xwayland xhost wtype; do
@@ -27,8 +24,6 @@ mapfile -t stops <"$SWAY_DIR/stops"
 # Orca 43 reads the keyboard map from the X display, which a Wayland desktop serves through
 # Xwayland: sway's own, named to the programs sway starts. sway runs as another user when the
 # test is root, and lets root's programs in.
-export SWAYSOCK
-SWAYSOCK=$(echo "$SWAY_DIR"/sway-runtime/sway-ipc.*.sock)
 swaymsg exec "echo \$DISPLAY >$SWAY_DIR/sway-runtime/display" >/dev/null
 swaymsg exec "xhost +si:localuser:$(id -un)" >/dev/null
 for _ in $(seq 100); do
@@ -38,7 +33,7 @@ done
 orca_display=$(cat "$SWAY_DIR/sway-runtime/display")
 [[ -n $orca_display ]] || { echo "sway named no X display"; cat "$SWAY_DIR/sway.log"; exit 1; }
 
-start_atspi "$SWAY_DIR"
+HARNESS_DIR=$SWAY_DIR start_atspi
 # Until Xwayland has started and let root in, Orca's first look at the display may fail.
 for _ in $(seq 50); do
     DISPLAY=$orca_display xkbcomp "$orca_display" - >/dev/null 2>&1 && break

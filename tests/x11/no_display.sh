@@ -30,8 +30,8 @@ for case in "${cases[@]}"; do
     run=$XVFB_DIR/run
     rm -rf "$run" && mkdir "$run"
     status=0
-    # A core, if the program aborted, would land in its working directory.
-    (cd "$run" && ulimit -c unlimited &&
+    # A core, if the program aborted, would land in its working directory: as large as allowed.
+    (cd "$run" && ulimit -c "$(ulimit -H -c)" &&
         exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment "$program") \
         >"$run/stdout" 2>"$run/stderr" || status=$?
     [[ $status == 1 ]] || fail "$name: exit status $status, not 1"
