@@ -358,6 +358,8 @@ if sanitized; then
 else
     "$here/longtext.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
 fi
+# A key's delay with a screen reader listening, answering or not.
+"$here/screenreader.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"
 
 # Beside the peers, each in an X server of its own, and on Wayland.
 "$here/peers.sh" $($smoke && echo --smoke) "$tavendro" "$drivers"

@@ -36,6 +36,10 @@ test+=(qt6-gtk-platformtheme)
 # What they say of their windows and the input sent them go over D-Bus, from Python's dbus.
 desktops=(sway grim wtype kwin-wayland plasma-wayland-protocols mutter xwayland python3-dbus)
 test+=("${desktops[@]}")
+# The Orca screen reader and the speech service it speaks through (tests/a11y/orca_speech.sh);
+# speech goes to a file through libao's null output, which the audio plugins bring. On Wayland
+# Orca reads the keyboard map from sway's Xwayland (above), which lets it in with xhost.
+test+=(orca speech-dispatcher speech-dispatcher-audio-plugins x11-xserver-utils)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against; the
 # cost of a frame under GNOME's compositor is measured too (bench/compositor.sh).
 bench=("${test[@]}" tk libgtk-3-dev)

@@ -9,6 +9,7 @@ ATSPI_CLIENT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi.py
 # shellcheck source=sessionbus.sh
 source "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
 
+# start_atspi [DIR]: the bus's files go in DIR, the X server's scratch directory unless told.
 start_atspi() {
     local dir=${XVFB_DIR:-${HARNESS_DIR:?}}
     # Our own session bus: every daemon on it is one we started and stop.

@@ -5,10 +5,14 @@
 #include "widgets/textbox/textboxwidget.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 using namespace tavendro;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -74,6 +78,32 @@ QAccessibleTextInterface& textInterface(TextBoxWidget& box)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
     Q_ASSERT(accessible && accessible->textInterface());
     return *accessible->textInterface();
+}
+
+// What a screen reader is told of an editor's caret and selection, in order: "caret N" or
+// "selection A-B caret N", from every accessibility event about that editor.
+QStringList caretEvents(QWidget& editor, const std::function<void()>& act)
+{
+    static QObject* watched = nullptr;
+    static QStringList told;
+    watched = &editor;
+    told.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->object() != watched)
+            return;
+        if (event->type() == QAccessible::TextCaretMoved) {
+            told << u"caret %1"_s.arg(
+                static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        } else if (event->type() == QAccessible::TextSelectionChanged) {
+            auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+            told << u"selection %1-%2 caret %3"_s.arg(selection->selectionStart())
+                        .arg(selection->selectionEnd())
+                        .arg(selection->cursorPosition());
+        }
+    });
+    act();
+    QAccessible::installUpdateHandler(nullptr);
+    return told;
 }
 
 } // namespace
@@ -213,6 +243,57 @@ private slots:
         }
         QCOMPARE(textInterface(*box).text(0, -1).size(), 0);
         QCOMPARE(textInterface(*box).text(0, int(text.size())).size(), kAccessibleTextBound);
+    }
+
+    // The caret and the selection are told to screen readers as a line edit tells them: a
+    // caret event only for a caret that moved while nothing is selected. Orca takes a caret event
+    // in a box that Tab has just reached for the focus itself, and then never says the box's name.
+    void caretEventsAsALineEdit_data()
+    {
+        QTest::addColumn<std::function<void(QWidget&, QWidget&)>>("act");
+        using Act = std::function<void(QWidget&, QWidget&)>;
+        const auto setCursor = [](QWidget& editor, int position) {
+            if (auto* line = qobject_cast<QLineEdit*>(&editor))
+                line->setCursorPosition(position);
+            else
+                static_cast<TextBoxWidget&>(editor).setCursorPosition(position);
+        };
+        QTest::newRow("Tab into the box, which selects its text")
+            << Act([](QWidget& editor, QWidget&) { editor.setFocus(Qt::TabFocusReason); });
+        QTest::newRow("Tab out of it again") << Act([](QWidget& editor, QWidget& other) {
+            editor.setFocus(Qt::TabFocusReason);
+            other.setFocus(Qt::TabFocusReason);
+        });
+        QTest::newRow("the caret set where it is")
+            << Act([setCursor](QWidget& editor, QWidget&) { setCursor(editor, 5); });
+        QTest::newRow("the caret moved")
+            << Act([setCursor](QWidget& editor, QWidget&) { setCursor(editor, 2); });
+    }
+
+    void caretEventsAsALineEdit()
+    {
+        QFETCH(std::function<void(QWidget&, QWidget&)>, act);
+        // A bridge to a bus turns accessibility on once it has connected.
+        QWidget window;
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 3000))
+            QSKIP("no accessibility bus: run by tst_textboundaries_atspi");
+        auto* layout = new QVBoxLayout(&window);
+        auto* line = new QLineEdit(u"hello"_s, &window);
+        auto* box = new TextBoxWidget(&window);
+        box->setText(u"hello"_s);
+        auto* other = new QLineEdit(&window);
+        for (QWidget* widget : { static_cast<QWidget*>(line), static_cast<QWidget*>(box),
+                 static_cast<QWidget*>(other) })
+            layout->addWidget(widget);
+        window.show();
+        // No window manager hands out the keyboard: the window takes it itself.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        const QStringList lineTold = caretEvents(*line, [&] { act(*line, *other); });
+        other->setFocus();
+        const QStringList boxTold = caretEvents(*box, [&] { act(*box, *other); });
+        QCOMPARE(boxTold, lineTold);
     }
 
     // A paste of ten million characters: the event a reader gets, and the banner's name, carry

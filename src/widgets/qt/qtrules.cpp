@@ -74,6 +74,11 @@ constexpr std::array kEntries = {
         "a preedit replaces the selection, a commit goes where the preedit began",
         "QWidgetLineControl::processInputMethodEvent", "src/widgets/textbox/textboxinput.cpp",
         Unchanged },
+    Entry { Rule::LineEditAccessibilityEvents, "line-edit-accessibility-events",
+        "a caret event only when the caret has moved and no text is selected; a selection "
+        "event carries the caret",
+        "QWidgetLineControl::emitCursorPositionChanged", "src/widgets/textbox/textboxwidget.cpp",
+        Unchanged },
     Entry { Rule::WordSteps, "word-steps",
         "where Ctrl+Left and Ctrl+Right stop: at the start of words and at spaces only",
         "QTextEngine word boundaries as QWidgetLineControl::cursorWordForward uses them",

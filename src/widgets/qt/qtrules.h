@@ -39,6 +39,7 @@ enum class Rule {
     LineEditPainting,
     LineEditPointer,
     LineEditInputMethod,
+    LineEditAccessibilityEvents,
     WordSteps,
     TailoredGraphemeStops,
     LineEditClassPalette,

@@ -148,6 +148,12 @@ void TextBoxWidget::noteCursorMoved(bool selectionChanged)
     restartBlinking();
     update();
     updateMicroFocus();
+    // As a line edit's: the caret is announced only when it has moved, and not while a
+    // selection is held, whose announcement carries the caret. A screen reader takes a caret
+    // event in a box that has just got the focus for the focus itself, and would then say
+    // nothing of the box's name and role.
+    const bool caretMoved
+        = std::exchange(m_announcedCursor, m_control.cursor()) != m_control.cursor();
     if (!QAccessible::isActive())
         return;
     if (selectionChanged) {
@@ -156,8 +162,10 @@ void TextBoxWidget::noteCursorMoved(bool selectionChanged)
         event.setCursorPosition(cursorPosition());
         QAccessible::updateAccessibility(&event);
     }
-    QAccessibleTextCursorEvent event(this, cursorPosition());
-    QAccessible::updateAccessibility(&event);
+    if (caretMoved && !m_control.hasSelection()) {
+        QAccessibleTextCursorEvent event(this, cursorPosition());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TextBoxWidget::setCursorPosition(int position)

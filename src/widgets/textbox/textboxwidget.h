@@ -160,6 +160,8 @@ private:
     bool m_dragCandidate = false;
     qsizetype m_dropPosition = -1;
     mutable qsizetype m_surroundingStart = 0;
+    // The caret's place when it was last announced to screen readers (-1: never).
+    qsizetype m_announcedCursor = -1;
 };
 
 } // namespace tavendro
