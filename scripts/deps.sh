@@ -25,6 +25,12 @@ test+=(qt6-gtk-platformtheme)
 # The compositors of a wlroots desktop and of KDE Plasma, for what only a compositor that offers
 # data control shows: the paste from another Wayland program (scripts/harness/sway.sh, kwin.sh).
 test+=(sway kwin-wayland)
+# The same switch through each desktop's own portal (tests/x11/desktop_scheme.sh): the portal with
+# GNOME's and KDE's backends; GSettings' schemas and tool, which GNOME's reads and writes; Plasma's
+# platform theme, through which KDE's follows kdeglobals, and Plasma's colour schemes; and each
+# desktop's choice of backends, its portals.conf (in gnome-session-common, plasma-workspace-data).
+test+=(xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde gsettings-desktop-schemas
+    libglib2.0-bin plasma-integration kde-style-breeze gnome-session-common plasma-workspace-data)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against.
 bench=("${test[@]}" tk libgtk-3-dev wtype)
 # The release's own clang: libFuzzer and the sanitizers' runtime come with it.
