@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStyle>
 #include <QStyleHints>
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -78,12 +80,22 @@ std::optional<QPalette>& ownPalette()
     return palette;
 }
 
+// Whether the palette is the one a theme without a palette of its own made for a dark start.
+bool isFusionDark(const QPalette& palette)
+{
+    const QPalette fusion = fusionPalette(Qt::ColorScheme::Dark);
+    return std::ranges::all_of(std::initializer_list { QPalette::Window, QPalette::WindowText,
+                                   QPalette::Base, QPalette::Button },
+        [&](QPalette::ColorRole role) { return palette.color(role) == fusion.color(role); });
+}
+
 // Qt has updated its palette from the platform theme by the time this runs. Where that palette
 // already is of the new scheme, the theme has one of its own and it stays; otherwise the style
-// gets Fusion's for the scheme, as a start in that scheme would have given it. A palette set
-// through the application's palette reaches every widget as a palette change, which repaints
-// the panel, banner, boxes and buttons; the colours set on the panel and the banner are their
-// own and stay.
+// gets Fusion's for the scheme, as a start in that scheme would have given it. No preference
+// (GNOME's light, 'default') starts in the theme's palette, which for a theme without one is
+// Fusion's light: the dark one made for a start in dark does not stay. A palette set through
+// the application's palette reaches every widget as a palette change, which repaints the panel,
+// banner, boxes and buttons; the colours set on the panel and the banner are their own and stay.
 void applyColourScheme(Qt::ColorScheme scheme)
 {
     auto& own = ownPalette();
@@ -92,8 +104,12 @@ void applyColourScheme(Qt::ColorScheme scheme)
         own.reset();
         QApplication::setPalette(QPalette());
     }
-    if (scheme == Qt::ColorScheme::Unknown
-        || isDark(QGuiApplication::palette()) == (scheme == Qt::ColorScheme::Dark))
+    if (scheme == Qt::ColorScheme::Unknown) {
+        if (!isFusionDark(QGuiApplication::palette()))
+            return;
+        scheme = Qt::ColorScheme::Light;
+    }
+    if (isDark(QGuiApplication::palette()) == (scheme == Qt::ColorScheme::Dark))
         return;
     QPalette palette = fusionPalette(scheme);
     QApplication::style()->polish(palette);
