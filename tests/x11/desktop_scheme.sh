@@ -6,15 +6,18 @@
 # writes into kdeglobals. The switch is flipped as each desktop flips it: on GNOME `gsettings
 # set` of the key its Dark Style switch writes; on Plasma the colour scheme's colours written into
 # kdeglobals and the palette's change announced on D-Bus, as Plasma's colour settings do. The
-# program runs under Qt's portal theme, as in colour_scheme.sh, whose checks of the window's
-# colours this shares (scheme_colours.sh).
+# program runs under Qt's portal theme (portal), as in colour_scheme.sh, or under the theme Qt
+# picks for that desktop by itself (desktop): on GNOME Qt's own GNOME theme, which in Qt 6.8 does
+# not read the portal's scheme (6.11's does; the program reads it where Qt reports none), on
+# Plasma Plasma's platform theme. The checks of the window's colours are colour_scheme.sh's
+# (scheme_colours.sh).
 # Nothing of the user's is read or touched: the bus, GSettings (its keyfile backend), kdeglobals
 # and every other setting live in the test's own folder. The backends need no compositor and no
 # GNOME Shell: each serves its settings alone on the X display.
-#   desktop_scheme.sh PROGRAM QT_VERSION gnome|kde
+#   desktop_scheme.sh PROGRAM QT_VERSION gnome|kde portal|desktop
 # Exits 77 (skipped) on Qt before 6.5, which reports no colour scheme, and where the release lacks
 # the desktop's portal backend.
-program=$1 desktop=$3
+program=$1 desktop=$3 theme=$4
 if [[ $(printf '%s\n' "$2" 6.5 | sort -V | head -n1) != 6.5 ]]; then
     echo "SKIP: Qt $2 reports no colour scheme (QStyleHints::colorScheme is new in Qt 6.5)," \
         "so there is no switch of the desktop's to follow"
@@ -35,10 +38,14 @@ kde)
     export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
     ;;
 *)
-    echo "usage: $0 PROGRAM QT_VERSION gnome|kde" >&2
+    echo "usage: $0 PROGRAM QT_VERSION gnome|kde portal|desktop" >&2
     exit 2
     ;;
 esac
+[[ $theme == portal || $theme == desktop ]] || {
+    echo "usage: $0 PROGRAM QT_VERSION gnome|kde portal|desktop" >&2
+    exit 2
+}
 frontend=$(service_exec org.freedesktop.portal.Desktop)
 backend=$(service_exec "$backend_name")
 if [[ ! -x $frontend || ! -x $backend ]]; then
@@ -125,9 +132,13 @@ HELPER_PIDS+=($!)
 wait_for_name org.freedesktop.portal.Desktop
 
 start_program() {
-    QT_QPA_PLATFORMTHEME=xdgdesktopportal start_tavendro "$program"
+    if [[ $theme == portal ]]; then
+        QT_QPA_PLATFORMTHEME=xdgdesktopportal start_tavendro "$program"
+    else
+        start_tavendro env -u QT_QPA_PLATFORMTHEME "$program"
+    fi
 }
 
-echo "the desktop portal $frontend with $backend"
+echo "the desktop portal $frontend with $backend; the program under the $theme's theme"
 switches light dark
 switches dark light
