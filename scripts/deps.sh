@@ -40,6 +40,12 @@ test+=("${desktops[@]}")
 # speech goes to a file through libao's null output, which the audio plugins bring. On Wayland
 # Orca reads the keyboard map from sway's Xwayland (above), which lets it in with xhost.
 test+=(orca speech-dispatcher speech-dispatcher-audio-plugins x11-xserver-utils)
+# The same switch through each desktop's own portal (tests/x11/desktop_scheme.sh): the portal with
+# GNOME's and KDE's backends; GSettings' schemas and tool, which GNOME's reads and writes; Plasma's
+# platform theme, through which KDE's follows kdeglobals, and Plasma's colour schemes; and each
+# desktop's choice of backends, its portals.conf (in gnome-session-common, plasma-workspace-data).
+test+=(xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde gsettings-desktop-schemas
+    libglib2.0-bin plasma-integration kde-style-breeze gnome-session-common plasma-workspace-data)
 # The bench's peers, the same job in other toolkits: Tk's wish and GTK 3 to build against; the
 # cost of a frame under GNOME's compositor is measured too (bench/compositor.sh).
 bench=("${test[@]}" tk libgtk-3-dev)

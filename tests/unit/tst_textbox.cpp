@@ -153,6 +153,7 @@ private slots:
     void preeditCostDoesNotGrowWithLength();
     void longPreeditKeepsItsOffsets_data() { addPreeditRows(); }
     void longPreeditKeepsItsOffsets();
+    void takesTheLineEditPalette_data();
     void takesTheLineEditPalette();
     void takesTheThemesLineEditPalette();
 };
@@ -539,10 +540,21 @@ QPalette lineEditScheme(bool dark)
 
 } // namespace
 
+void TextBoxTest::takesTheLineEditPalette_data()
+{
+    // true: the program's own palette for the scheme, as where the theme's stays light, set and
+    // then reset; false: the theme's own palettes for each scheme.
+    QTest::addColumn<bool>("programPalette");
+    QTest::newRow("the theme's palettes") << false;
+    QTest::newRow("the program's palette, set and reset") << true;
+}
+
 void TextBoxTest::takesTheLineEditPalette()
 {
+    QFETCH(bool, programPalette);
     // A theme that gives line edits a palette of their own, as GTK's does, through the same
     // call Qt makes for it.
+    const QPalette light = QApplication::palette();
     QApplication::setPalette(lineEditScheme(false), "QLineEdit");
     QWidget parent;
     auto* lineEdit = new QLineEdit(&parent);
@@ -557,17 +569,29 @@ void TextBoxTest::takesTheLineEditPalette()
     parent.setPalette(own);
     QVERIFY2(paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
     QCOMPARE(box->palette().color(QPalette::Highlight), QColor(Qt::darkGreen));
+    parent.setPalette(QPalette());
 
-    // A switch to the dark scheme, as Qt carries it out: the application's palette, which
-    // drops the class palettes and reaches every widget, then the theme's class palettes again,
-    // which reach only their classes.
-    QPalette dark = QApplication::palette();
+    // Switches to dark and back, as Qt carries them out: the application's palette, which drops
+    // the class palettes, then the theme's class palettes again, which reach only their classes
+    // (none while the program's own palette is set). The window shows each scheme in between.
+    QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(50, 50, 50));
-    dark.setColor(QPalette::Base, QColor(50, 50, 50));
-    QApplication::setPalette(dark);
-    QApplication::setPalette(lineEditScheme(true), "QLineEdit");
-    QTRY_COMPARE(box->palette().color(QPalette::Base), QColor(53, 53, 53));
-    QVERIFY2(paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
+    dark.setColor(QPalette::Base, QColor(36, 36, 36));
+    for (int round = 0; round < 2; ++round) {
+        QApplication::setPalette(dark);
+        if (!programPalette)
+            QApplication::setPalette(lineEditScheme(true), "QLineEdit");
+        const QColor darkBase = programPalette ? QColor(36, 36, 36) : QColor(53, 53, 53);
+        QTRY_COMPARE(lineEdit->palette().color(QPalette::Base), darkBase);
+        QTRY_VERIFY2(
+            paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
+
+        QApplication::setPalette(programPalette ? QPalette() : light);
+        QApplication::setPalette(lineEditScheme(false), "QLineEdit");
+        QTRY_COMPARE(lineEdit->palette().color(QPalette::Base), QColor(246, 245, 244));
+        QTRY_VERIFY2(
+            paletteDifference(*lineEdit, *box).isEmpty(), paletteDifference(*lineEdit, *box));
+    }
 
     QApplication::setPalette(QPalette());
 }

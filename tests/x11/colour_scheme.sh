@@ -32,8 +32,8 @@ grep -qx ready "$XVFB_DIR/portal.log" || {
     exit 1
 }
 
-# switch dark|light: the desktop's switch flipped, once the portal has announced it.
-switch() {
+# switch_to dark|light: the desktop's switch flipped, once the portal has announced it.
+switch_to() {
     local before
     before=$(grep -c '^switched' "$XVFB_DIR/portal.log") || true
     if [[ $1 == dark ]]; then kill -USR1 "$portal"; else kill -USR2 "$portal"; fi
@@ -43,108 +43,16 @@ switch() {
     done
     fail "the portal did not announce the switch to $1"
 }
-declare -A boxes
-names=("Direction" "Change Background Color" "Message")
-
-# Where each colour is read: the inside of the Direction frame shows the window's background,
-# the button its face, the message box its base; the panel shows the red typed into it. Each reads
-# as the colour most of its pixels have, which the text and frame lines drawn on it are not.
-box() {
-    local x y width height
-    read -r x y width height < <(atspi extents "$1" --role "$2")
-    boxes[$1]="$((width - 6))x$((height - 6))+$((x + 3))+$((y + 3))"
-}
-
-# colours: the colour of each place, as "NAME=RRGGBB;" in the order above, the panel last.
-colours() {
-    local name colour
-    import -window root -depth 8 "ppm:$XVFB_DIR/shot.ppm"
-    for name in "${names[@]}" "Test Screen"; do
-        colour=$(convert "$XVFB_DIR/shot.ppm" -crop "${boxes[$name]}" +repage \
-            -format %c histogram:info:- | sort -rn | head -n1 | grep -o '#[0-9A-F]\{6\}')
-        printf '%s=%s;' "$name" "${colour#\#}"
-    done
-}
-colour_of() {
-    local entry entries
-    IFS=';' read -ra entries <<<"$1"
-    for entry in "${entries[@]}"; do
-        [[ ${entry%%=*} == "$2" ]] && echo "${entry#*=}"
-    done
-}
-lightness() {
-    local hex=$1
-    echo $(((16#${hex:0:2} + 16#${hex:2:2} + 16#${hex:4:2}) / 3))
-}
-# in_scheme COLOURS dark|light: every control is in that scheme and the panel is red.
-in_scheme() {
-    local name level
-    [[ $(colour_of "$1" "Test Screen") == FF0000 ]] || return 1
-    for name in "${names[@]}"; do
-        level=$(lightness "$(colour_of "$1" "$name")")
-        if [[ $2 == dark ]]; then ((level < 100)) || return 1; else ((level > 180)) || return 1; fi
-    done
-}
-# wait_for dark|light: the colours once the window shows that scheme, or the last read.
-wait_for() {
-    local now
-    for _ in $(seq 50); do
-        now=$(colours)
-        in_scheme "$now" "$1" && break
-        sleep 0.1
-    done
-    echo "$now"
-}
-fail() {
-    echo "$1"
-    cat "$XVFB_DIR/portal.log" "$XVFB_DIR/tavendro.log"
-    exit 1
-}
-
-# switches START OTHER: the program started in START, a red panel typed, the desktop switched to
-# OTHER and back. Back in START the window shows the very colours it started with.
-switches() {
-    local start=$1 other=$2 first now back
-    switch "$start"
+LOGS=("$XVFB_DIR/portal.log")
+start_program() {
     QT_QPA_PLATFORMTHEME=xdgdesktopportal start_tavendro "$program"
     grep -q '^Read' "$XVFB_DIR/portal.log" ||
         fail "the program did not read the portal's colour scheme: is Qt's portal theme \
 (Debian's qt6-xdgdesktopportal-platformtheme) installed?"
-    focus_tavendro
-    click_control Red text
-    xdotool key End type 255
-    atspi text Red --wait 0255 >/dev/null
-    click_control "Change Background Color" "push button"
-    box Direction panel
-    box "Change Background Color" "push button"
-    box Message text
-    box "Test Screen" panel
-
-    first=$(wait_for "$start")
-    in_scheme "$first" "$start" ||
-        fail "started $start, the window is not $start with a red panel: $first"
-    echo "started $start: $first"
-
-    switch "$other"
-    now=$(wait_for "$other")
-    in_scheme "$now" "$other" ||
-        fail "after the switch to $other the window is not $other with a red panel: $now"
-    echo "switched to $other: $now"
-
-    switch "$start"
-    back=$(wait_for "$start")
-    for _ in $(seq 50); do
-        [[ $back == "$first" ]] && break
-        sleep 0.1
-        back=$(colours)
-    done
-    [[ $back == "$first" ]] ||
-        fail "back in $start the window does not show the colours it started with: $back"
-    echo "back to $start: $back"
-    stop_tavendro
     # The next start's reads are its own.
     : >"$XVFB_DIR/portal.log"
 }
+source "$(dirname "$0")/scheme_colours.sh"
 
 program=$1
 switches light dark

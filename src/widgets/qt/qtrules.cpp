@@ -40,6 +40,12 @@ constexpr std::array kEntries = {
         "Fusion's light and dark palettes, which Qt derives for the theme's scheme of the "
         "moment only",
         "qt_fusionPalette in qplatformtheme.cpp", "src/widgets/colourscheme.cpp", Unchanged },
+    Entry { Rule::PortalColourScheme, "portal-colour-scheme",
+        "where Qt reports no scheme, the desktop portal's: Qt's GNOME theme (6.5 to 6.8 at least; "
+        "not 6.11) takes the "
+        "scheme from the GTK theme's name only, not from the portal's color-scheme",
+        "QGnomeThemePrivate::updateColorScheme in qgenericunixthemes.cpp",
+        "src/widgets/colourscheme.cpp", Unchanged },
     Entry { Rule::LineEditKeyOrder, "line-edit-key-order",
         "which standard key a key press is, and in which order they are tried",
         "QWidgetLineControl::processKeyEvent", "src/widgets/textbox/textboxkeymap.cpp", Unchanged },

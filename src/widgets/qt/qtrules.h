@@ -30,6 +30,7 @@ enum class Rule {
     ColourSchemeApi,
     AccentRole,
     FusionPalette,
+    PortalColourScheme,
     // The line edit the text box follows (widgets/textbox/).
     LineEditKeyOrder,
     WordDeleteOnlySelection,

@@ -212,10 +212,16 @@ void TextBoxWidget::takeLineEditPalette()
 
 bool TextBoxWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange) {
-        // A new application palette (a switch to a dark scheme) drops the class palettes, tells
-        // every widget, then sets the theme's class palettes again and tells only their classes:
-        // the box looks once all that is done.
+    switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange: {
+        // A new application palette (a switch of scheme, the theme's or the program's own)
+        // drops the class palettes and sets the theme's again, telling only their classes; a
+        // box below a window hears of it as a change of its own palette only (Qt 6.8). The box
+        // looks once all that is done, once for all boxes, and sets its class's palette only
+        // where it differs, so that doing so ends the round.
         static bool pending = false;
         if (!pending) {
             pending = true;
@@ -227,6 +233,10 @@ bool TextBoxWidget::event(QEvent* event)
                 },
                 Qt::QueuedConnection);
         }
+        break;
+    }
+    default:
+        break;
     }
     if (event->type() == QEvent::ShortcutOverride
         && isEditingShortcut(static_cast<QKeyEvent*>(event))) {
