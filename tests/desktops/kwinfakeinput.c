@@ -140,6 +140,9 @@ int main(int argc, char** argv)
         }
         wl_display_roundtrip(display);
     }
+    // Every proxy goes before the connection, so that a leak checker finds nothing left.
+    org_kde_kwin_fake_input_destroy(fake_input);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
