@@ -70,18 +70,9 @@ start_atspi
 log=$HARNESS_DIR/tavendro.log
 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$program" >"$log" 2>&1 &
 TAVENDRO_PID=$!
-# Mapped: a buffer attached after the first configure was acknowledged (interface@id with
-# libwayland 1.21, interface#id from 1.23 on).
-mapped() {
-    sed -n '/xdg_surface[@#][0-9]*\.ack_configure/,$p' "$log" 2>/dev/null |
-        grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]'
-}
-for _ in $(seq 100); do
-    mapped && break
-    kill -0 "$TAVENDRO_PID" 2>/dev/null || break
-    sleep 0.1
-done
-mapped || { fail "the window was not mapped"; tail -n 40 "$log"; exit 1; }
+source "$harness/window.sh"
+wait_for_wayland_map "$log" "$TAVENDRO_PID" ||
+    { fail "the window was not mapped"; tail -n 40 "$log"; exit 1; }
 atspi focused --wait "${stops[0]}" >/dev/null || fail "the first control has not the focus at the start"
 sleep 0.5
 

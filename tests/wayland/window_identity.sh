@@ -9,24 +9,16 @@ log=$WESTON_DIR/tavendro.log
 
 WAYLAND_DEBUG=client "$1" >"$log" 2>&1 &
 TAVENDRO_PID=$!
-# Mapped: a buffer attached to the surface after the first configure was acknowledged. The log
-# names an object interface@id with libwayland 1.21 (Debian 12), interface#id from 1.23 on.
-mapped() {
-    sed -n '/xdg_surface[@#][0-9]*\.ack_configure/,$p' "$log" |
-        grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]'
-}
-for _ in $(seq 100); do
-    mapped && break
-    kill -0 "$TAVENDRO_PID" 2>/dev/null || break
-    sleep 0.1
-done
+source "$(dirname "$0")/../../scripts/harness/window.sh"
+mapped=yes
+wait_for_wayland_map "$log" "$TAVENDRO_PID" || mapped=
 
 failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-mapped || fail "the window was not mapped"
+[[ -n $mapped ]] || fail "the window was not mapped"
 grep -q 'xdg_toplevel[@#]' "$log" || fail "no xdg_toplevel: the program did not run on Wayland"
 grep -qF ".set_app_id(\"$app_id\")" "$log" ||
     fail "app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$log")"
